@@ -1,0 +1,43 @@
+// Images loaded from PNG and pixel-exact collision between them.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One single-frame RGBA image. The display keeps its own textures of it.
+class TImage {
+ public:
+  TImage(int w, int h, std::vector<uint8_t> rgba) : width(w), height(h), pixels(std::move(rgba)) {}
+  ~TImage();
+  int width, height;
+  std::vector<uint8_t> pixels;  // width * height * 4 bytes, R G B A, rows top to bottom
+  uint8_t Alpha(int x, int y) const { return pixels[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
+  void* texture = nullptr;      // owned by the display
+  void* maskTexture = nullptr;  // alpha-tested copy for MASKBLEND
+};
+using TImagePtr = std::shared_ptr<TImage>;
+
+// Reads a PNG file (16-bit samples stripped to 8; palette, grey and transparency expanded
+// to RGBA). Backslashes in the path are folders; a relative path starts at the working
+// directory. Null when the file is missing or unreadable.
+TImagePtr LoadImage(const std::string& path, int flags = -1);
+// Decodes a PNG held in memory; null when it is not a readable PNG.
+TImagePtr LoadImageFromMemory(const uint8_t* data, size_t size);
+TImagePtr CreateImageFromPixels(int width, int height, const std::vector<uint8_t>& rgba);
+int ImageWidth(const TImagePtr& image);
+int ImageHeight(const TImagePtr& image);
+
+// Pixel-exact overlap of two images, each placed as it would be drawn under the current
+// handle, rotation and scale; a pixel counts where its alpha is above 0. 1 or 0.
+// Uses a layer of its own and leaves the collision layers alone.
+int ImagesCollide(const TImagePtr& a, int ax, int ay, int aframe,
+                  const TImagePtr& b, int bx, int by, int bframe);
+// Collision layers are the 32 bits of a mask: layer 1 is the mask 1, layer 2 the mask 2,
+// the next the mask 4, and so on. CollideImage tests the image, placed and transformed as it
+// would be drawn, against the layers of `testMask`, then writes it with `id` into the layers
+// of `writeMask`. The ids of the written images that it hits; empty when none.
+std::vector<int> CollideImage(const TImagePtr& image, int x, int y, int frame,
+                              uint32_t testMask, uint32_t writeMask, int id = 0);
+// Empties the layers of the mask; 0 empties every layer.
+void ResetCollisions(uint32_t mask = 0);

@@ -1,0 +1,83 @@
+// IPv4 TCP and UDP sockets over POSIX. Addresses are 32-bit integers in host byte
+// order (127.0.0.1 is 0x7F000001), ports are plain integers. No call raises SIGPIPE.
+#pragma once
+#include <memory>
+#include <string>
+
+class TSocket;
+using TSocketPtr = std::shared_ptr<TSocket>;
+
+class TSocket {
+ public:
+  enum class Kind { TCP, UDP };
+  ~TSocket();
+  TSocket(const TSocket&) = delete;
+  TSocket& operator=(const TSocket&) = delete;
+
+  Kind kind() const { return kind_; }
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Binds to a local port on every interface (0: the system picks one). True on success;
+  // after a failure the local port reads 0.
+  bool Bind(int port);
+  // Blocking connect; gives up after about 21 seconds at most. False on a closed socket.
+  bool Connect(int ip, int port);
+  // Listens (SO_REUSEADDR is set; never after a failed bind). True on success.
+  bool Listen(int backlog);
+  // A new connection, waiting at most timeoutMs (0: never blocks); null when none came.
+  TSocketPtr Accept(int timeoutMs);
+
+  // Sends all of `data` on a connection (waiting at most a few seconds for room);
+  // the count sent, or 0 on failure.
+  int Send(const std::string& data);
+  // Takes up to `max` waiting bytes on a connection without blocking; the count taken
+  // (0 when nothing waits, on failure or at the peer's close).
+  int Recv(std::string& out, int max);
+  // One datagram to ip:port; the count sent, or 0 on failure.
+  int SendTo(const std::string& data, int ip, int port);
+  // One waiting datagram (non-blocking, into a 64 KiB buffer) with its sender: its length,
+  // which may be 0 for an empty datagram; -1 when none waits or on failure.
+  int RecvFrom(std::string& out, int& ip, int& port);
+
+  // Bytes waiting to be read (for UDP: the size of the next datagram, 0 also when none).
+  int ReadAvail();
+  // False for a closed socket; a connection that is readable with no bytes waiting was
+  // closed by its peer, and is closed here too.
+  bool Connected();
+  void SetTCPNoDelay(bool on);
+  // Closes the socket; it stays closed and every later call fails at once.
+  void Close();
+
+  int LocalPort() const;
+  int RemoteIP() const;
+  int RemotePort() const;
+
+  static TSocketPtr Create(Kind kind);  // null on failure
+
+ private:
+  TSocket(Kind kind, int fd) : kind_(kind), fd_(fd) {}
+  Kind kind_;
+  int fd_;
+  bool bound_ = false;
+};
+
+// The framework's free-function forms; each accepts a null socket and then fails.
+TSocketPtr CreateTCPSocket();
+TSocketPtr CreateUDPSocket();
+bool BindSocket(const TSocketPtr& s, int port);
+bool ConnectSocket(const TSocketPtr& s, int ip, int port);
+bool SocketListen(const TSocketPtr& s, int backlog);
+TSocketPtr SocketAccept(const TSocketPtr& s, int timeoutMs);
+bool SocketConnected(const TSocketPtr& s);
+int SocketReadAvail(const TSocketPtr& s);
+int SocketLocalPort(const TSocketPtr& s);
+int SocketRemoteIP(const TSocketPtr& s);
+int SocketRemotePort(const TSocketPtr& s);
+void SetTCPNoDelay(const TSocketPtr& s, int on);
+void CloseSocket(const TSocketPtr& s);
+
+// The index-th IPv4 address of a host name or dotted text (host byte order), 0 when none.
+// The empty name gives this machine: its first non-loopback address, else 127.0.0.1.
+int HostIp(const std::string& name, int index = 0);
+// Dotted-decimal text of an address ("127.0.0.1").
+std::string DottedIP(int ip);
