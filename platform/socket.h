@@ -24,11 +24,12 @@ class TSocket {
   bool Connect(int ip, int port);
   // Listens (SO_REUSEADDR is set; never after a failed bind). True on success.
   bool Listen(int backlog);
-  // A new connection, waiting at most timeoutMs (0: never blocks); null when none came.
+  // A new connection, waiting at most timeoutMs (0 or less: never blocks); null when none came.
   TSocketPtr Accept(int timeoutMs);
 
-  // Sends all of `data` on a connection (waiting at most a few seconds for room);
-  // the count sent, or 0 on failure.
+  // Sends all of `data` on a connection, waiting at most a few seconds for room; the count
+  // sent, or 0 on failure. A connection left with part of a text sent, or whose peer read
+  // nothing for those seconds, is closed.
   int Send(const std::string& data);
   // Takes up to `max` waiting bytes on a connection without blocking; the count taken
   // (0 when nothing waits, on failure or at the peer's close).
@@ -41,8 +42,9 @@ class TSocket {
 
   // Bytes waiting to be read (for UDP: the size of the next datagram, 0 also when none).
   int ReadAvail();
-  // False for a closed socket; a connection that is readable with no bytes waiting was
-  // closed by its peer, and is closed here too.
+  // False for a closed socket and for a TCP socket that never connected (a listener too);
+  // a connection that is readable with no bytes waiting was closed by its peer, and is
+  // closed here too. An open UDP socket is always "connected".
   bool Connected();
   void SetTCPNoDelay(bool on);
   // Closes the socket; it stays closed and every later call fails at once.
@@ -56,9 +58,11 @@ class TSocket {
 
  private:
   TSocket(Kind kind, int fd) : kind_(kind), fd_(fd) {}
+  void NotePeer();
   Kind kind_;
   int fd_;
-  bool bound_ = false;
+  bool bindFailed_ = false;  // such a socket never listens
+  int remoteIp_ = 0, remotePort_ = 0;
 };
 
 // The framework's free-function forms; each accepts a null socket and then fails.

@@ -1,0 +1,355 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include "socket.h"
+
+namespace {
+
+constexpr int kLoopback = 0x7F000001;
+
+using Clock = std::chrono::steady_clock;
+
+long long MsSince(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+// Waits up to a second for `n` bytes to be waiting on `s`.
+bool WaitForBytes(const TSocketPtr& s, int n) {
+  for (int i = 0; i < 200; ++i) {
+    if (SocketReadAvail(s) >= n) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// Open file descriptors that a program started by exec would inherit.
+int InheritableFds() {
+  int count = 0;
+  DIR* d = opendir("/proc/self/fd");
+  while (dirent* e = readdir(d)) {
+    const int fd = std::atoi(e->d_name);
+    if (e->d_name[0] == '.' || fd == dirfd(d)) continue;
+    const int flags = fcntl(fd, F_GETFD);
+    if (flags >= 0 && !(flags & FD_CLOEXEC)) ++count;
+  }
+  closedir(d);
+  return count;
+}
+
+// A TCP socket listening on a free port, or null.
+TSocketPtr Listener() {
+  auto s = CreateTCPSocket();
+  return BindSocket(s, 0) && SocketListen(s, 5) ? s : nullptr;
+}
+
+// A listener on a free port with one accepted connection to it.
+class TcpPair : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    listener = Listener();
+    ASSERT_TRUE(listener);
+    port = SocketLocalPort(listener);
+    ASSERT_GT(port, 0);
+    client = CreateTCPSocket();
+    ASSERT_TRUE(ConnectSocket(client, kLoopback, port));
+    server = SocketAccept(listener, 2000);
+    ASSERT_TRUE(server);
+  }
+  TSocketPtr listener, client, server;
+  int port = 0;
+};
+
+TEST_F(TcpPair, CarriesBytesBothWaysAndKnowsBothEnds) {
+  EXPECT_EQ(client->Send("hello"), 5);
+  ASSERT_TRUE(WaitForBytes(server, 5));
+  std::string got;
+  EXPECT_EQ(server->Recv(got, 3), 3);
+  EXPECT_EQ(got, "hel");
+  EXPECT_EQ(SocketReadAvail(server), 2);
+  EXPECT_EQ(server->Recv(got, 100), 2);
+  EXPECT_EQ(got, "lo");
+
+  const std::string bytes("\x00\xff\xa4z", 4);
+  EXPECT_EQ(server->Send(bytes), 4);
+  ASSERT_TRUE(WaitForBytes(client, 4));
+  EXPECT_EQ(client->Recv(got, 4), 4);
+  EXPECT_EQ(got, bytes);
+
+  EXPECT_EQ(SocketRemoteIP(server), kLoopback);
+  EXPECT_EQ(SocketRemotePort(server), SocketLocalPort(client));
+  EXPECT_EQ(SocketRemoteIP(client), kLoopback);
+  EXPECT_EQ(SocketRemotePort(client), port);
+  EXPECT_EQ(SocketLocalPort(server), port);
+  EXPECT_TRUE(SocketConnected(client));
+  EXPECT_TRUE(SocketConnected(server));
+}
+
+TEST_F(TcpPair, RecvWithNothingWaitingReturnsAtOnce) {
+  std::string got = "old";
+  const auto t = Clock::now();
+  EXPECT_EQ(server->Recv(got, 10), 0);
+  EXPECT_LT(MsSince(t), 100);
+  EXPECT_EQ(got, "");
+}
+
+TEST_F(TcpPair, ConnectedClosesAConnectionItsPeerClosed) {
+  client->Send("xy");
+  CloseSocket(client);
+  ASSERT_TRUE(WaitForBytes(server, 2));
+  // Bytes still waiting: the connection counts as up until they are read.
+  EXPECT_TRUE(SocketConnected(server));
+  std::string got;
+  EXPECT_EQ(server->Recv(got, 2), 2);
+  EXPECT_FALSE(SocketConnected(server));
+  EXPECT_FALSE(server->IsOpen());
+  EXPECT_FALSE(SocketConnected(server));
+}
+
+TEST_F(TcpPair, SendToAClosedPeerFailsWithoutSigpipe) {
+  // With the default action a SIGPIPE would end this test program.
+  auto old = std::signal(SIGPIPE, SIG_DFL);
+  CloseSocket(server);
+  int result = 1;
+  for (int i = 0; i < 100 && result != 0; ++i) {
+    result = client->Send("ping");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::signal(SIGPIPE, old);
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(TcpPair, SendDeliversALargeTextWhole) {
+  std::string big(8 << 20, 'a');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+  std::string received;
+  std::thread reader([&] {
+    std::string part;
+    while (received.size() < big.size()) {
+      if (server->Recv(part, 1 << 16) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      received += part;
+    }
+  });
+  EXPECT_EQ(client->Send(big), static_cast<int>(big.size()));
+  reader.join();
+  EXPECT_TRUE(received == big);
+}
+
+TEST_F(TcpPair, SendGivesUpOnAPeerThatNeverReads) {
+  const std::string big(64 << 20, 'x');
+  const auto t = Clock::now();
+  EXPECT_EQ(client->Send(big), 0);
+  EXPECT_LT(MsSince(t), 10000);
+  // Part of the text went out, so the stream is out of step: the connection is dropped.
+  EXPECT_FALSE(client->IsOpen());
+}
+
+TEST(Sockets, AcceptWithTimeoutZeroNeverBlocks) {
+  auto listener = Listener();
+  ASSERT_TRUE(listener);
+  const auto t = Clock::now();
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(SocketAccept(listener, 0), nullptr);
+  EXPECT_LT(MsSince(t), 200);
+
+  // A time-out waits for a connection that is slow to come.
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto c = CreateTCPSocket();
+    ConnectSocket(c, kLoopback, SocketLocalPort(listener));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  });
+  EXPECT_NE(SocketAccept(listener, 3000), nullptr);
+  late.join();
+  const auto t2 = Clock::now();
+  EXPECT_EQ(SocketAccept(listener, 150), nullptr);
+  EXPECT_GE(MsSince(t2), 140);
+}
+
+TEST(Sockets, BindOnATakenPortFailsAndRefusesToListen) {
+  auto holder = Listener();
+  ASSERT_TRUE(holder);
+  const int port = SocketLocalPort(holder);
+
+  auto second = CreateTCPSocket();
+  EXPECT_FALSE(BindSocket(second, port));
+  EXPECT_EQ(SocketLocalPort(second), 0);
+  EXPECT_FALSE(SocketListen(second, 5));
+  EXPECT_EQ(SocketLocalPort(second), 0);
+
+  auto udpHolder = CreateUDPSocket();
+  ASSERT_TRUE(BindSocket(udpHolder, 0));
+  auto udpSecond = CreateUDPSocket();
+  EXPECT_FALSE(BindSocket(udpSecond, SocketLocalPort(udpHolder)));
+  EXPECT_EQ(SocketLocalPort(udpSecond), 0);
+}
+
+TEST(Sockets, ListenerPortCanBeTakenAgainRightAfterItsConnectionsClose) {
+  auto listener = Listener();
+  ASSERT_TRUE(listener);
+  const int port = SocketLocalPort(listener);
+  auto client = CreateTCPSocket();
+  ASSERT_TRUE(ConnectSocket(client, kLoopback, port));
+  auto server = SocketAccept(listener, 2000);
+  ASSERT_TRUE(server);
+  // The side that closes first keeps the port in TIME_WAIT.
+  CloseSocket(server);
+  CloseSocket(listener);
+  CloseSocket(client);
+
+  auto again = CreateTCPSocket();
+  EXPECT_TRUE(BindSocket(again, port));
+  EXPECT_TRUE(SocketListen(again, 5));
+}
+
+TEST(Sockets, ConnectToAClosedPortFailsQuickly) {
+  auto probe = CreateTCPSocket();
+  ASSERT_TRUE(BindSocket(probe, 0));
+  const int port = SocketLocalPort(probe);  // bound, never listening: nobody answers there
+  auto s = CreateTCPSocket();
+  const auto t = Clock::now();
+  EXPECT_FALSE(ConnectSocket(s, kLoopback, port));
+  EXPECT_LT(MsSince(t), 2000);
+  EXPECT_FALSE(SocketConnected(s));
+}
+
+TEST(Sockets, ClosedSocketStaysClosedAndEveryCallFailsAtOnce) {
+  auto listener = Listener();
+  ASSERT_TRUE(listener);
+  auto s = CreateTCPSocket();
+  CloseSocket(s);
+  CloseSocket(s);
+  const auto t = Clock::now();
+  EXPECT_FALSE(s->IsOpen());
+  EXPECT_FALSE(ConnectSocket(s, kLoopback, SocketLocalPort(listener)));
+  EXPECT_FALSE(BindSocket(s, 0));
+  EXPECT_FALSE(SocketListen(s, 5));
+  EXPECT_EQ(SocketAccept(s, 1000), nullptr);
+  EXPECT_EQ(s->Send("abc"), 0);
+  std::string got;
+  EXPECT_EQ(s->Recv(got, 10), 0);
+  EXPECT_FALSE(SocketConnected(s));
+  EXPECT_EQ(SocketReadAvail(s), 0);
+  EXPECT_EQ(SocketLocalPort(s), 0);
+  EXPECT_EQ(SocketRemoteIP(s), 0);
+  EXPECT_LT(MsSince(t), 100);
+  EXPECT_EQ(SocketAccept(listener, 0), nullptr);  // the refused attempt never reached it
+
+  auto u = CreateUDPSocket();
+  CloseSocket(u);
+  int ip = 0, port = 0;
+  EXPECT_EQ(u->SendTo("x", kLoopback, 9), 0);
+  EXPECT_EQ(u->RecvFrom(got, ip, port), -1);
+  EXPECT_FALSE(SocketConnected(u));
+}
+
+TEST(Sockets, NullSocketsFailInTheFreeFunctions) {
+  TSocketPtr none;
+  EXPECT_FALSE(BindSocket(none, 0));
+  EXPECT_FALSE(ConnectSocket(none, kLoopback, 1));
+  EXPECT_FALSE(SocketListen(none, 1));
+  EXPECT_EQ(SocketAccept(none, 0), nullptr);
+  EXPECT_FALSE(SocketConnected(none));
+  EXPECT_EQ(SocketReadAvail(none), 0);
+  EXPECT_EQ(SocketLocalPort(none), 0);
+  EXPECT_EQ(SocketRemoteIP(none), 0);
+  EXPECT_EQ(SocketRemotePort(none), 0);
+  SetTCPNoDelay(none, 1);
+  CloseSocket(none);
+}
+
+TEST(Sockets, NeverConnectedTcpSocketIsNotConnectedButStaysOpen) {
+  auto s = CreateTCPSocket();
+  EXPECT_FALSE(SocketConnected(s));
+  EXPECT_TRUE(s->IsOpen());
+  auto listener = Listener();
+  ASSERT_TRUE(listener);
+  auto c = CreateTCPSocket();
+  ASSERT_TRUE(ConnectSocket(c, kLoopback, SocketLocalPort(listener)));
+  // A listener with a connection waiting is readable with 0 bytes: it must not be closed.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(SocketConnected(listener));
+  EXPECT_NE(SocketAccept(listener, 1000), nullptr);
+}
+
+TEST(Sockets, EmptyDatagramIsTakenAndTheNextOneFollows) {
+  auto rx = CreateUDPSocket();
+  ASSERT_TRUE(BindSocket(rx, 0));
+  auto tx = CreateUDPSocket();
+  ASSERT_TRUE(BindSocket(tx, 0));
+  const int rxPort = SocketLocalPort(rx);
+  std::string got = "old";
+  int ip = 0, port = 0;
+  EXPECT_EQ(rx->RecvFrom(got, ip, port), -1);
+
+  EXPECT_EQ(tx->SendTo("", kLoopback, rxPort), 0);
+  EXPECT_EQ(tx->SendTo("abc", kLoopback, rxPort), 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(SocketReadAvail(rx), 0);  // the empty one is first: nothing counted
+  EXPECT_EQ(rx->RecvFrom(got, ip, port), 0);
+  EXPECT_EQ(got, "");
+  EXPECT_EQ(ip, kLoopback);
+  EXPECT_EQ(port, SocketLocalPort(tx));
+  EXPECT_EQ(SocketReadAvail(rx), 3);
+  EXPECT_EQ(rx->RecvFrom(got, ip, port), 3);
+  EXPECT_EQ(got, "abc");
+  EXPECT_EQ(rx->RecvFrom(got, ip, port), -1);
+  // An empty datagram does not close a UDP socket through the connected test.
+  tx->SendTo("", kLoopback, rxPort);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(SocketConnected(rx));
+}
+
+TEST(Sockets, LargestDatagramArrivesWhole) {
+  auto rx = CreateUDPSocket();
+  ASSERT_TRUE(BindSocket(rx, 0));
+  auto tx = CreateUDPSocket();
+  std::string big(65507, 'q');
+  big.back() = 'z';
+  ASSERT_EQ(tx->SendTo(big, kLoopback, SocketLocalPort(rx)), 65507);
+  std::string got;
+  int ip = 0, port = 0;
+  for (int i = 0; i < 100 && rx->RecvFrom(got, ip, port) < 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(got == big);
+  EXPECT_EQ(tx->SendTo(std::string(70000, 'q'), kLoopback, SocketLocalPort(rx)), 0);
+}
+
+TEST(Sockets, SocketsAreNotInheritedByPrograms) {
+  const int before = InheritableFds();
+  auto listener = Listener();
+  ASSERT_TRUE(listener);
+  auto client = CreateTCPSocket();
+  ASSERT_TRUE(ConnectSocket(client, kLoopback, SocketLocalPort(listener)));
+  auto server = SocketAccept(listener, 2000);
+  ASSERT_TRUE(server);
+  auto udp = CreateUDPSocket();
+  EXPECT_EQ(InheritableFds(), before);
+}
+
+TEST(Sockets, HostIpResolvesNamesDottedTextAndThisMachine) {
+  EXPECT_EQ(HostIp("127.0.0.1"), kLoopback);
+  EXPECT_EQ(HostIp("192.0.2.20"), -1073741292);
+  EXPECT_EQ(HostIp("localhost"), kLoopback);
+  EXPECT_EQ(HostIp("127.0.0.1", 1), 0);
+  EXPECT_EQ(HostIp("127.0.0.1", -1), 0);
+  const int mine = HostIp("");
+  ASSERT_NE(mine, 0);
+  // Either an address others can reach, or loopback itself when there is none.
+  EXPECT_TRUE((static_cast<unsigned>(mine) >> 24) != 127 || mine == kLoopback) << DottedIP(mine);
+}
+
+TEST(Sockets, DottedIPWritesFourDecimalBytes) {
+  const struct {
+    int ip;
+    const char* text;
+  } cases[] = {{kLoopback, "127.0.0.1"}, {0, "0.0.0.0"}, {-1, "255.255.255.255"},
+               {-1073741292, "192.0.2.20"}, {167772162, "10.0.0.2"}};
+  for (const auto& c : cases) EXPECT_EQ(DottedIP(c.ip), c.text);
+}
+
+}  // namespace
