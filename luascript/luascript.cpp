@@ -1,0 +1,243 @@
+#include "luascript.h"
+
+#include "lua_adapter.h"
+
+static const char* const kNotStarted = "ScriptEngine: Engine is not started";
+static const char* const kNoScript = "ScriptEngine: No script text to execute";
+static const char* const kBadResultCount = "ScriptEngine: Invalid result count";
+static const char* const kNoStackRoom = "not enough memory";
+
+// Lua's text ends at its first zero byte here; a value with no text form gives "".
+static std::string TextAt(lua_State* L, int index) {
+  const char* s = lua_tostring(L, index);
+  return s ? std::string(s) : std::string();
+}
+
+// Looks the global up and calls it inside the protected call, so that a globals table
+// whose lookup raises an error fails the call instead of ending the host program.
+// Stack: the name, then the arguments; the wanted result count is the upvalue.
+static int CallGlobal(lua_State* L) {
+  const int want = static_cast<int>(lua_tointeger(L, lua_upvalueindex(1)));
+  lua_pushvalue(L, 1);
+  lua_gettable(L, LUA_GLOBALSINDEX);
+  lua_replace(L, 1);
+  if (want > 0) luaL_checkstack(L, want, "results");
+  lua_call(L, lua_gettop(L) - 1, want);
+  return lua_gettop(L);
+}
+
+ScriptEngine::ScriptEngine() { Reset(); }
+
+ScriptEngine::~ScriptEngine() { CloseState(); }
+
+void ScriptEngine::CloseState() {
+  if (m_lua_state) {
+    lua_close(m_lua_state);
+    m_lua_state = nullptr;
+  }
+  m_chunkRef = LUA_NOREF;  // the chunk lived in the closed state
+}
+
+void ScriptEngine::Reset() {
+  CloseState();
+  m_lua_state = LuaAdapter_Open();
+  m_started = m_lua_state ? 1 : 0;
+}
+
+void ScriptEngine::ReturnStringToLua(lua_State* lua_state, const std::string& value) {
+  if (!m_started || !Room(lua_state, 1)) return;
+  lua_pushstring(lua_state, value.c_str());
+}
+
+void ScriptEngine::ReturnNumberToLua(lua_State* lua_state, double value) {
+  if (!m_started || !Room(lua_state, 1)) return;
+  lua_pushnumber(lua_state, value);
+}
+
+void ScriptEngine::ReturnBooleanToLua(lua_State* lua_state, int value) {
+  if (!m_started || !Room(lua_state, 1)) return;
+  lua_pushboolean(lua_state, value);
+}
+
+void ScriptEngine::AddFunction(lua_CFunction func, const std::string& name) {
+  if (!m_started || !Room(m_lua_state, 1)) return;
+  lua_register(m_lua_state, name.c_str(), func);
+}
+
+void ScriptEngine::BeginLUAFunctionCall() {
+  m_paramList.Clear();
+  m_resultType = -1;
+  m_resultString.clear();
+  m_resultNumber = 0.0;
+  m_resultBoolean = 0;
+}
+
+std::string ScriptEngine::CheckString(lua_State* lua_state, int index) {
+  return std::string(luaL_checkstring(lua_state, index));
+}
+
+double ScriptEngine::CheckNumber(lua_State* lua_state, int index) {
+  return luaL_checknumber(lua_state, index);
+}
+
+int ScriptEngine::CheckBoolean(lua_State* lua_state, int index) {
+  return LuaAdapter_CheckInt(lua_state, index);
+}
+
+void ScriptEngine::AddStringParameter(const std::string& value) {
+  auto p = std::make_shared<SE_Parameter>();
+  p->m_paramType = SE_TYPE_STRING;
+  p->m_valueString = value;
+  m_paramList.AddLast(p);
+}
+
+void ScriptEngine::AddNumberParameter(double value) {
+  auto p = std::make_shared<SE_Parameter>();
+  p->m_paramType = SE_TYPE_NUMBER;
+  p->m_valueNumber = value;
+  m_paramList.AddLast(p);
+}
+
+void ScriptEngine::AddBooleanParameter(int value) {
+  auto p = std::make_shared<SE_Parameter>();
+  p->m_paramType = SE_TYPE_BOOLEAN;
+  p->m_valueBoolean = value;
+  m_paramList.AddLast(p);
+}
+
+int ScriptEngine::CallFunction(const std::string& functionName, int wantResult) {
+  if (NotStarted()) return 0;
+  // Lua trusts the count it is given; any negative other than "all results" would corrupt its stack.
+  if (wantResult < 0 && wantResult != LUA_MULTRET) {
+    SetError(kBadResultCount, 0);
+    return 0;
+  }
+  lua_State* L = m_lua_state;
+  const int base = lua_gettop(L);
+  const int count = m_paramList.Count();
+  if (!Room(L, count + 2) || (wantResult > 0 && !Room(L, wantResult))) return 0;
+
+  lua_pushinteger(L, wantResult);
+  lua_pushcclosure(L, CallGlobal, 1);
+  lua_pushstring(L, functionName.c_str());
+  for (const auto& p : m_paramList) {
+    switch (p->m_paramType) {
+      case SE_TYPE_NUMBER: lua_pushnumber(L, p->m_valueNumber); break;
+      case SE_TYPE_STRING: lua_pushstring(L, p->m_valueString.c_str()); break;
+      case SE_TYPE_BOOLEAN: lua_pushboolean(L, p->m_valueBoolean); break;
+      default: lua_pushnil(L); break;  // keeps the argument positions of the rest
+    }
+  }
+  const int error = LuaAdapter_Status(lua_pcall(L, count + 1, wantResult, 0));
+  if (error != 0) {
+    ProcessError(error);
+    return 0;
+  }
+  // Only the top result is examined; a text that reads as a number counts as a number.
+  if (wantResult != 0 && lua_gettop(L) > base) {
+    if (lua_isnumber(L, -1)) {
+      m_resultType = SE_TYPE_NUMBER;
+      m_resultNumber = lua_tonumber(L, -1);
+    } else if (lua_isboolean(L, -1)) {
+      m_resultType = SE_TYPE_BOOLEAN;
+      m_resultBoolean = lua_toboolean(L, -1) ? 1 : 0;
+    } else if (lua_isstring(L, -1)) {
+      m_resultType = SE_TYPE_STRING;
+      m_resultString = TextAt(L, -1);
+    }
+  }
+  lua_settop(L, base);
+  return 1;
+}
+
+int ScriptEngine::GetResultType() { return m_resultType; }
+double ScriptEngine::GetResultNumber() { return m_resultNumber; }
+int ScriptEngine::GetResultBoolean() { return m_resultBoolean; }
+std::string ScriptEngine::GetResultString() { return m_resultString; }
+
+void ScriptEngine::ProcessError(int errorCode) {
+  lua_State* L = m_lua_state;
+  m_lastErrorString = (L && lua_gettop(L) > 0) ? TextAt(L, -1) : std::string();
+  m_lastErrorNumber = errorCode;
+  if (L) lua_settop(L, 0);
+}
+
+int ScriptEngine::SetScriptText(const std::string& scriptText, const std::string& /*scriptName*/) {
+  m_source.clear();
+  ReleaseChunk();
+  if (NotStarted() || !Room(m_lua_state, 1)) return 0;
+  lua_State* L = m_lua_state;
+  const int error =
+      LuaAdapter_Status(luaL_loadbuffer(L, scriptText.data(), scriptText.size(), scriptText.c_str()));
+  if (error != 0) {
+    ProcessError(error);
+    return 0;
+  }
+  // Kept by reference, not on the stack, so nothing a call leaves there can take its place.
+  m_chunkRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  m_source = scriptText;
+  return 1;
+}
+
+int ScriptEngine::RunScriptFile(const std::string& scriptFile) {
+  // Room for the chunk or its message, and for handing the message on.
+  if (NotStarted() || !Room(m_lua_state, 3)) return 0;
+  lua_State* L = m_lua_state;
+  const int base = lua_gettop(L);
+  const int error = LuaAdapter_DoFile(L, scriptFile.c_str());
+  if (error != 0) {
+    ProcessError(error);
+    return 0;
+  }
+  lua_settop(L, base);  // what the file returns is not used
+  return 1;
+}
+
+int ScriptEngine::RunScript() {
+  if (NotStarted()) return 0;
+  if (m_source.empty() || m_chunkRef == LUA_NOREF) {
+    SetError(kNoScript, 0);
+    return 0;
+  }
+  lua_State* L = m_lua_state;
+  if (!Room(L, 1)) return 0;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, m_chunkRef);
+  const int error = LuaAdapter_Status(lua_pcall(L, 0, 0, 0));
+  if (error != 0) {
+    ProcessError(error);
+    return 0;
+  }
+  return 1;
+}
+
+std::string ScriptEngine::GetLastErrorString() { return m_lastErrorString; }
+int ScriptEngine::GetLastErrorNumber() { return m_lastErrorNumber; }
+
+void ScriptEngine::ShutDown() {
+  CloseState();
+  m_started = 0;
+}
+
+int ScriptEngine::Started() { return m_started; }
+
+void ScriptEngine::SetError(const std::string& text, int number) {
+  m_lastErrorString = text;
+  m_lastErrorNumber = number;
+}
+
+bool ScriptEngine::NotStarted() {
+  if (m_started) return false;
+  SetError(kNotStarted, 0);
+  return true;
+}
+
+bool ScriptEngine::Room(lua_State* L, int slots) {
+  if (lua_checkstack(L, slots)) return true;
+  SetError(kNoStackRoom, SE_STATUS_MEMORY);
+  return false;
+}
+
+void ScriptEngine::ReleaseChunk() {
+  if (m_lua_state && m_chunkRef != LUA_NOREF) luaL_unref(m_lua_state, LUA_REGISTRYINDEX, m_chunkRef);
+  m_chunkRef = LUA_NOREF;
+}

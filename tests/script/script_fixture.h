@@ -1,0 +1,43 @@
+// A started engine per test, reachable from host functions (Lua hands those the state only).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "luascript.h"
+
+inline ScriptEngine*& CurrentEngine() {
+  static ScriptEngine* engine = nullptr;
+  return engine;
+}
+
+class EngineTest : public testing::Test {
+ protected:
+  void SetUp() override { CurrentEngine() = &engine; }
+  void TearDown() override { CurrentEngine() = nullptr; }
+
+  // Loads and runs `text`; true when both work.
+  bool Run(const std::string& text) { return engine.SetScriptText(text, "test") == 1 && engine.RunScript() == 1; }
+
+  // Evaluates a Lua expression through a call, leaving its value in the result fields.
+  bool Eval(const std::string& expression) {
+    if (!Run("function probe__() return " + expression + " end")) return false;
+    engine.BeginLUAFunctionCall();
+    return engine.CallFunction("probe__", 1) == 1;
+  }
+
+  bool EvalTrue(const std::string& expression) {
+    return Eval(expression) && engine.GetResultType() == SE_TYPE_BOOLEAN && engine.GetResultBoolean() == 1;
+  }
+
+  int StackTop() { return lua_gettop(engine.m_lua_state); }
+
+  // The last error has this number and holds `part`, and the stack is empty again.
+  void ExpectError(int number, const std::string& part) {
+    EXPECT_EQ(engine.GetLastErrorNumber(), number);
+    EXPECT_NE(engine.GetLastErrorString().find(part), std::string::npos) << engine.GetLastErrorString();
+    EXPECT_EQ(StackTop(), 0);
+  }
+
+  ScriptEngine engine;
+};
