@@ -1,0 +1,208 @@
+// The network object: the one OrvexNet of the program, held in the global OxNet, with its
+// settings, role, peer records, queues, traffic figures and the wire framing of messages.
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+
+#include "OxNet_Client.h"
+#include "OxNet_Messages.h"
+#include "OxNet_Packing.h"
+#include "list.h"
+#include "socket.h"
+
+class OrvexNet {
+ public:
+  std::array<std::string, 65> MsgTypeName;  // display name of type t at index t + 64
+  int AllowNewClients = 1;
+  int Max_Allowed_Clients = 250;
+  std::string ReasonNotAllowed = "None";
+  int ID_Rejected = -8;
+  std::string ReasonNotAllow_Banned = "1. You are Banned by host! You cannot join!";
+  std::string ReasonNotAllow_Full = "2. Can't join - Host don't allow more clients!";
+  int DisconnectTime = 10000;
+  int PingTime = 1000;
+  int UpdateTime = 0;
+  int ONLINE = 0;
+  int Allow_TCP = 1;
+  int SentRequest = 0;
+  TList<OxNetMessage> InternalMsgList;
+  TList<OxNetClient> ClientList;
+  TList<OxNetClient> BanList;
+  OxNetClientPtr My;
+  OxNetClientPtr Me;
+  OxNetClientPtr Host;
+  TSocketPtr NewTCP;
+  // Pending payload length of NewTCP's first frame; every peer record keeps its own for
+  // its connection (OxNetClient::NextTCPMsgLength).
+  int NewTCPMsgLength = 0;
+  int MeHost = 0;
+  int Dedicated = 0;
+  int MostPacksSentSec = 0, MostPacksReceivedSec = 0;
+  int MostBytesSentSec = 0, MostBytesReceivedSec = 0;
+  int BytesReceived = 0;
+  int BytesReceivedLastSec = 0;
+  int BytesReceiveCount = 0;
+  int BytesReceiveTime = 0;
+  int BytesSent = 0;
+  int BytesSentLastSec = 0;
+  int BytesSentCount = 0;
+  int BytesSendTime = 0;
+  int BytesLastSec = 0, ByteCount = 0;
+  int MsgReceivedCount = 0;
+  int PingPacketOverHead = 0;
+  int DataReceived = 0;
+  int DataReceivedLastSec = 0, DataReceiveCount = 0, DataReceiveTime = 0;
+  int DataSent = 0;
+  int DataSentLastSec = 0, DataSendCount = 0, DataSendTime = 0;
+  int ID = 0;        // sender of the message last taken by the application
+  std::string Data;  // its payload
+  int Use8bit = 1;
+
+  static constexpr float VersionNumber = 0.57f;
+  static constexpr int Version = 0;
+  static constexpr int MSG_NewClient = -64;
+  static constexpr int MSG_ClientLeft = -63;
+  static constexpr int MSG_ClientKicked = -62;
+  static constexpr int MSG_Disconnect = -61;
+  static constexpr int MSG_NewHost = -60;
+  static constexpr int MSG_PING = -59;
+  static constexpr int MSG_PING_RETURN = -58;
+  static constexpr int MSG_PING_ROUTE = -57;
+  static constexpr int MSG_PING_ROUTE_RETURN = -56;
+  static constexpr int MSG_ClientName = -55;
+  static constexpr int MSG_ClientInfo = -54;
+  static constexpr int MSG_SYNCUPDATE = -53;
+  static constexpr int MSG_FIRSTSYNC = -52;
+  static constexpr int MSG_ALLSYNCS = -51;
+  static constexpr int MSG_NEWSYNCS = -50;
+  static constexpr int MSG_DELETESYNC = -49;
+  static constexpr int MSG_KEYSYNC = -48;
+  static constexpr int MSG_TimeCheck = -45;
+  static constexpr int PUBLIC_MSG_ClientLeft = -1;
+  static constexpr int PUBLIC_MSG_NewHost = -2;
+  static constexpr int PUBLIC_MSG_NewClient = -3;
+  static constexpr int PUBLIC_MSG_Disconnect = -4;
+  static constexpr int ID_Host = 1;
+  static constexpr int ID_None = 0;
+  static constexpr int ID_FULL = -2;
+  static constexpr int ID_BANNED = -3;
+  static constexpr int ID_UNKOWN = -8;
+  static constexpr int OxNet_MSG_Start = -40;
+  // The signature that a message taken from a frame carries.
+  static constexpr int TCP_Signature = -12345;
+
+  OrvexNet();
+  OrvexNet(const OrvexNet&) = delete;
+  OrvexNet& operator=(const OrvexNet&) = delete;
+
+  // Makes OxNet and the own record (id 0, no name) when OxNet does not exist yet.
+  static int OpenNetworkInterface();
+
+  // Hosting, joining and leaving.
+  int HostUDP(int Port);
+  int HostTCP(int Port);
+  int JoinStartUDP(const std::string& HostsIP, int HostPort, int Port);
+  int JoinStartTCP(const std::string& HostsIP, int HostPort, int Port);
+  int JoinUpdateUDP(float RetryEach);
+  std::string FixJoinMessage(const std::string& NewData);
+  int JoinUpdateTCP();
+  int Leave();
+  int EndUDP();
+
+  // The update cycle: rate windows, liveness, the host's accept, one frame per connection,
+  // every waiting datagram, then the dispatch of internal messages.
+  int ReadInternalMessages();
+  int Update();
+
+  // Display name of a message type for trace lines.
+  std::string GetMsgTypeName(int MType) const;
+  // Reads one datagram off the own UDP socket; 1 when one came and was accepted.
+  int GetUDPMessage();
+  // Takes at most one frame from Client's connection and parses it. Always 0.
+  int GetTCPMessage(OxNetClient& Client);
+  // Parses a datagram and queues its message; 1 accepted, 0 refused.
+  int FixUDPMessage(const std::string& NewData, int FromIP, int FromPort);
+  // Parses a frame that arrived on Via's connection (FromIP and FromPort are Via's address
+  // and TCP port): relays it on a host, queues it when it is for this program. 1 when
+  // queued here, 0 when refused or only passed on.
+  int FixTCPMessage(const std::string& NewData, int FromIP, int FromPort, const OxNetClient& Via);
+
+  // The newest message of that type, taken off the public list; null when none waits.
+  static OxNetMessagePtr GetMessageType(int MsgType);
+
+  // Sending: the receivers and transport of a message (0 ids: no restriction).
+  int Message(int MessageType, const std::string& MessageData, int OnlyToID, int NotToID);
+  int UDPMessage(int MessageType, const std::string& MessageData, int OnlyToID, int NotToID);
+  int TCPMessage(int MessageType, const std::string& MessageData, int OnlyToID, int NotToID);
+  int SendMsg(int MessageType, const std::string& MessageData, int OnlyToID, int NotToID, int UDP, int Reliable);
+  int SendToClient(OxNetClient& C, const std::string& MsgSort, int MessageType, const std::string& MessageData,
+                   int UDP, int Reliable);
+
+  // Builds a datagram and sends it from the own UDP socket (never from another, so that
+  // receivers see the own UDP port); the count sent in decimal, "0" without a UDP socket.
+  std::string SendUDPData(int MType, const std::string& MessageData, int IP, int Port,
+                          const TSocketPtr& NotinUse_Socket, int ReliableSignature, int ToWhoID);
+  // Builds a frame and sends it on Socket; the count sent in decimal, "0" for a null socket
+  // or a payload over 65533 bytes (then nothing is counted or sent).
+  std::string SendTCPData(int MType, const std::string& MessageData, const TSocketPtr& Socket, int ToID, int FromID);
+
+  // Socket wrappers: a whole text goes out or nothing counts as sent.
+  static int SocketSendTo(const TSocketPtr& Socket, const std::string& Data, int Dest_IP, int Dest_Port, int Flags);
+  // One waiting datagram and its sender; 0 when none waits (an empty datagram is taken and
+  // also gives 0), for a null socket or a failed receive.
+  static int SocketRecvFrom(const TSocketPtr& Socket, std::string& Data, int& Sender_IP, int& Sender_Port, int flags);
+  static int SocketSend(const TSocketPtr& Socket, const std::string& Data, int Flags);
+  // Exactly BytesToReceive bytes once that many wait (negative: all that wait); else 0 and
+  // Data unchanged.
+  static int SocketRecv(const TSocketPtr& Socket, std::string& Data, int BytesToReceive, int flags);
+  // Length bytes from one receive, unfilled ones 0; 0 for a null socket or negative length.
+  static int ReceiveBytes(const TSocketPtr& Socket, std::string& Data, int Length);
+
+  // One step of taking a frame off a connection, never waiting: the 2-byte length field
+  // when no frame is half read, then, in the same call, the payload once all of it waits.
+  // Pending is that connection's own pending payload length.
+  struct FrameStep {
+    bool LengthTaken = false;   // the two length bytes were taken in this step
+    bool PayloadTaken = false;  // a whole payload was taken: it is in Payload
+    std::string Payload;
+  };
+  static FrameStep TakeFrame(const TSocketPtr& Socket, int& Pending);
+
+  // Liveness: pings silent peers and drops those that stay silent.
+  static int CheckDisconnects();
+
+  // Trace channels, each written only while its switch is set.
+  static int DebugJoin(const std::string& DebugText, const std::string& FunctionName);
+  static int DebugHost(const std::string& DebugText, const std::string& FunctionName);
+  static int DebugSend(const std::string& DebugText, const std::string& FunctionName);
+  static int DebugReceive(const std::string& DebugText, const std::string& FunctionName);
+  // "[" + FunctionName + "] " + DebugText to the debug log (the text alone without a name).
+  static int OxNetDebugLog(const std::string& DebugText, const std::string& FunctionName);
+
+  static int DrawClientList(int X, int Y);
+  static int DrawPingList(int X, int Y);
+
+  // Own id (0 before the own record exists) and whether this program is the group's host.
+  int OwnID() const { return My ? My->Net_ID : 0; }
+  bool IsHost() const { return Me != nullptr && Me == Host; }
+
+ private:
+  // Whether a message of this type may come from the network: events are raised only by
+  // the library, and internal types without a handler would wait forever.
+  static bool AcceptedFromNetwork(int MType);
+  // Writes why an input is refused (receive channel, under "GetMessage"); gives 0.
+  static int Refuse(const std::string& Why);
+};
+
+// Module globals of the library.
+extern std::shared_ptr<OrvexNet> OxNet;
+extern OxNetClientPtr OxNetMe, OxNetMy;
+extern OxNetClientPtr OxNetHost;
+extern int OxNetDebugJoin, OxNetDebugHost, OxNetDebugSend, OxNetDebugReceive;
+extern std::string OxNetData;
+extern int OxNetID;
+
+// Puts every global of the library back to its start value: no network object, an empty
+// public list, fresh class counters. Tests call it between cases.
+void OxNet_ResetModule();

@@ -1,0 +1,51 @@
+#include "OxNet_Counters.h"
+
+#include <cstdint>
+
+#include "clock.h"
+
+int OxNet_ElapsedMs(int since) {
+  return static_cast<int>(static_cast<uint32_t>(MilliSecs()) - static_cast<uint32_t>(since));
+}
+
+namespace {
+// Adds in unsigned arithmetic: clock values wrap at 32 bits.
+int ClockPlus(int t, int ms) { return static_cast<int>(static_cast<uint32_t>(t) + static_cast<uint32_t>(ms)); }
+}  // namespace
+
+int FPS::FrameCount = 0;
+int FPS::NextSecond = 0;
+int FPS::LastFPS = 0;
+
+int FPS::Calc() {
+  ++FrameCount;
+  const int now = MilliSecs();
+  // Compared across the clock's wrap; NextSecond 0 is the state before the first second.
+  if (NextSecond == 0 || static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(NextSecond)) > 0) {
+    LastFPS = FrameCount;
+    NextSecond = ClockPlus(now, 1000);
+    FrameCount = 0;
+  }
+  return LastFPS;
+}
+
+std::shared_ptr<Tick> Tick::Create(int LifeTime) {
+  auto t = std::make_shared<Tick>();
+  t->LifeTime = LifeTime;
+  t->EndTime = ClockPlus(MilliSecs(), LifeTime);
+  return t;
+}
+
+std::shared_ptr<FrequencyChecker> FrequencyChecker::Start() { return std::make_shared<FrequencyChecker>(); }
+
+void FrequencyChecker::Add(int Time) { FrequencyList->AddFirst(Tick::Create(Time)); }
+
+void FrequencyChecker::Update() {
+  if (!FrequencyList) return;
+  const uint32_t now = static_cast<uint32_t>(MilliSecs());
+  auto ticks = FrequencyList->ToVector();
+  FrequencyList->Clear();
+  for (auto& t : ticks)
+    if (static_cast<int32_t>(now - static_cast<uint32_t>(t->EndTime)) <= 0) FrequencyList->AddLast(t);
+  Frequency = FrequencyList->Count();
+}

@@ -1,0 +1,39 @@
+// Small timing helpers of the library's core: a frames-per-second counter, an expiry stamp
+// and a count of events within a sliding time window.
+#pragma once
+#include <memory>
+
+#include "list.h"
+
+class FPS {
+ public:
+  static int FrameCount;
+  static int NextSecond;
+  static int LastFPS;
+  // Counts one frame; gives the frames of the last whole second (the frame closing a
+  // second counts in it).
+  static int Calc();
+};
+
+class Tick {
+ public:
+  int EndTime = 0;  // ms clock at which the tick expires
+  int LifeTime = 0;
+  static std::shared_ptr<Tick> Create(int LifeTime);
+};
+
+class FrequencyChecker {
+ public:
+  int Frequency = 0;  // ticks alive at the last Update
+  int AvgFreq = 0;
+  std::shared_ptr<TList<Tick>> FrequencyList = std::make_shared<TList<Tick>>();
+
+  static std::shared_ptr<FrequencyChecker> Start();
+  // Counts an event for the next Time ms.
+  void Add(int Time);
+  // Drops expired ticks and sets Frequency to the number left.
+  void Update();
+};
+
+// Milliseconds from `since` to the clock, across the 32-bit wrap.
+int OxNet_ElapsedMs(int since);

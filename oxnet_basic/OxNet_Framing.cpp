@@ -1,0 +1,307 @@
+// Wire framing: TCP frames (two-byte length, then ToID, MType, FromID and the data) and UDP
+// datagrams (ToID, MType, FromID, Signature and the data), their readers, parsers and
+// senders, and the socket wrappers under them.
+#include <cstdint>
+#include <string_view>
+
+#include "OxNet_Core.h"
+#include "clock.h"
+
+namespace {
+
+// Traffic figures are Ints that wrap on a long run rather than overflow.
+void AddTo(int& figure, size_t n) {
+  figure = static_cast<int>(static_cast<uint32_t>(figure) + static_cast<uint32_t>(n));
+}
+
+std::string Dec(long long v) { return std::to_string(v); }
+
+}  // namespace
+
+bool OrvexNet::AcceptedFromNetwork(int MType) {
+  if (MType > OxNet_MSG_Start) return MType < PUBLIC_MSG_Disconnect || MType > PUBLIC_MSG_ClientLeft;
+  return MType >= MSG_NewClient && MType <= MSG_ClientInfo;
+}
+
+int OrvexNet::Refuse(const std::string& Why) {
+  DebugReceive(Why, "GetMessage");
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Socket wrappers
+
+int OrvexNet::SocketSend(const TSocketPtr& Socket, const std::string& Data, int /*Flags*/) {
+  if (!Socket) return 0;
+  const int sent = Socket->Send(Data);
+  // Part of a frame on the stream would put every later frame out of step.
+  return sent == static_cast<int>(Data.size()) ? sent : 0;
+}
+
+int OrvexNet::SocketSendTo(const TSocketPtr& Socket, const std::string& Data, int Dest_IP, int Dest_Port,
+                           int /*Flags*/) {
+  if (!Socket) return 0;
+  int sent = Socket->SendTo(Data, Dest_IP, Dest_Port);
+  if (sent != static_cast<int>(Data.size())) sent = 0;
+  if (OxNetDebugSend) {
+    DebugSend("     Length: " + Dec(sent) + ",  DestIP: " + DottedIP(Dest_IP) + ",  DestPort: " + Dec(Dest_Port), "");
+    DebugSend("  ", "");
+  }
+  return sent;
+}
+
+int OrvexNet::SocketRecv(const TSocketPtr& Socket, std::string& Data, int BytesToReceive, int /*flags*/) {
+  if (!Socket) return 0;
+  const int waiting = Socket->ReadAvail();
+  const int want = BytesToReceive < 0 ? waiting : BytesToReceive;
+  if (waiting < want) return 0;
+  if (want <= 0) {
+    Data.clear();
+    return 0;
+  }
+  std::string got;
+  while (static_cast<int>(got.size()) < want) {
+    std::string part;
+    if (Socket->Recv(part, want - static_cast<int>(got.size())) <= 0) break;
+    got += part;
+  }
+  Data = std::move(got);
+  return static_cast<int>(Data.size());
+}
+
+int OrvexNet::SocketRecvFrom(const TSocketPtr& Socket, std::string& Data, int& Sender_IP, int& Sender_Port,
+                             int /*flags*/) {
+  if (!Socket) return 0;
+  std::string got;
+  int ip = 0, port = 0;
+  // One receive takes the next datagram whatever its size, so an empty one cannot stay
+  // in front of the datagrams behind it.
+  const int n = Socket->RecvFrom(got, ip, port);
+  if (n < 0) return 0;
+  Data = std::move(got);
+  Sender_IP = ip;
+  Sender_Port = port;
+  return n;
+}
+
+int OrvexNet::ReceiveBytes(const TSocketPtr& Socket, std::string& Data, int Length) {
+  if (!Socket || Length < 0) return 0;
+  std::string got;
+  Socket->Recv(got, Length);
+  got.resize(static_cast<size_t>(Length), '\0');
+  Data = std::move(got);
+  return Length;
+}
+
+// ---------------------------------------------------------------------------------------
+// Receiving
+
+OrvexNet::FrameStep OrvexNet::TakeFrame(const TSocketPtr& Socket, int& Pending) {
+  FrameStep step;
+  if (Pending <= 0) {
+    std::string field;
+    if (SocketRecv(Socket, field, 2, 0) == 2) {
+      step.LengthTaken = true;
+      const int length = OxNetPack::StringToShort(field);
+      // A length field of 2 or less holds no payload: it is taken and ignored.
+      if (length > 0) Pending = length;
+    }
+  }
+  if (Pending > 0 && SocketRecv(Socket, step.Payload, Pending, 0) == Pending) {
+    Pending = -1;
+    step.PayloadTaken = true;
+  }
+  return step;
+}
+
+int OrvexNet::GetTCPMessage(OxNetClient& Client) {
+  FrameStep step = TakeFrame(Client.TCP_Socket, Client.NextTCPMsgLength);
+  if (step.LengthTaken) {
+    Client.LastHeardFrom = MilliSecs();
+    AddTo(Client.BytesReceivedFrom, 2);
+  }
+  if (step.PayloadTaken) {
+    FixTCPMessage(step.Payload, Client.IP, Client.TCP_Port, Client);
+    AddTo(MsgReceivedCount, 1);
+    AddTo(Client.BytesReceivedFrom, step.Payload.size());
+  }
+  return 0;
+}
+
+int OrvexNet::GetUDPMessage() {
+  if (!My) return 0;
+  std::string data;
+  int ip = 0, port = 0;
+  if (SocketRecvFrom(My->UDP_Socket, data, ip, port, 0) <= 0) return 0;
+  return FixUDPMessage(data, ip, port);
+}
+
+int OrvexNet::FixTCPMessage(const std::string& NewData, int FromIP, int FromPort, const OxNetClient& Via) {
+  if (FromIP == 0) return Refuse("FromIP = 0");
+  if (FromPort == 0) return Refuse("FromPort = 0");
+  if (NewData.size() <= 2) return Refuse("Data length =" + Dec(static_cast<long long>(NewData.size())));
+  const size_t length = NewData.size();
+  AddTo(BytesReceived, length + 2);
+  AddTo(BytesReceiveCount, length);
+
+  std::string_view rest(NewData);
+  int toID = 0, mType = 0, fromID = 0;
+  if (!OxNetPack::TakeInt(rest, toID) || !OxNetPack::TakeInt(rest, mType) || !OxNetPack::TakeInt(rest, fromID))
+    return Refuse("Malformed header");
+  const std::string data(rest);
+  AddTo(DataReceived, data.size());
+  if (!AcceptedFromNetwork(mType)) return Refuse("Type " + Dec(mType) + " is not taken from the network");
+  // On a host each connection speaks only for its own peer. Relayed frames keep FromID, so
+  // the receivers can trust it only if the host checked it here.
+  if (IsHost() && fromID != Via.Net_ID)
+    return Refuse("FromID " + Dec(fromID) + " is not the ID of its connection, " + Dec(Via.Net_ID));
+
+  const int own = OwnID();
+  if (toID != own) {
+    if (toID == ID_None && IsHost()) {
+      for (const auto& c : ClientList)
+        if (c.get() != Me.get() && c->Net_ID != fromID) SendTCPData(mType, data, c->TCP_Socket, c->Net_ID, fromID);
+    } else {
+      for (const auto& c : ClientList)
+        if (c->Net_ID == toID) SendTCPData(mType, data, c->TCP_Socket, toID, fromID);
+      return 0;
+    }
+  }
+
+  OxNetMessagePtr m = OxNetMessage::Create(mType, fromID, toID, TCP_Signature, data, FromIP, FromPort);
+  if (OxNetDebugReceive) {
+    DebugReceive(" Received TCP <-- Type: " + GetMsgTypeName(mType) + " <---- ", "");
+    DebugReceive("     FromID: " + Dec(fromID) + ", ToID: " + Dec(own), "");
+    DebugReceive("     Length: " + Dec(static_cast<long long>(length)) + ",  FromIP: " + DottedIP(FromIP) +
+                     ",  FromPort: " + Dec(FromPort),
+                 "");
+    DebugReceive("     Data: " + data + ", DataSize: " + Dec(static_cast<long long>(length)), "");
+    DebugReceive("", "");
+  }
+  if (mType > OxNet_MSG_Start)
+    m->AddPublic();
+  else
+    m->AddInternal();
+
+  const int now = MilliSecs();
+  for (const auto& c : ClientList) {
+    if (c->Net_ID != fromID) continue;
+    c->LastHeardFrom = now;
+    AddTo(c->BytesReceivedFrom, length);
+    AddTo(c->DataReceivedFrom, data.size());
+    AddTo(c->MessagesFrom, 1);
+  }
+  return 1;
+}
+
+int OrvexNet::FixUDPMessage(const std::string& NewData, int FromIP, int FromPort) {
+  if (FromIP == 0) return Refuse("FromIP = 0");
+  if (FromPort == 0) return Refuse("FromPort = 0");
+  if (NewData.size() <= 2) return Refuse("Data length =" + Dec(static_cast<long long>(NewData.size())));
+  const size_t length = NewData.size();
+  AddTo(BytesReceived, length);
+  AddTo(BytesReceiveCount, length);
+
+  std::string_view rest(NewData);
+  int toID = 0, mType = 0, fromID = 0, signature = 0;
+  if (!OxNetPack::TakeInt(rest, toID) || !OxNetPack::TakeInt(rest, mType) || !OxNetPack::TakeInt(rest, fromID) ||
+      !OxNetPack::TakeInt(rest, signature))
+    return Refuse("Malformed header");
+  const std::string data(rest);
+  AddTo(DataReceived, data.size());
+  if (!AcceptedFromNetwork(mType)) return Refuse("Type " + Dec(mType) + " is not taken from the network");
+  // Anyone can send a datagram naming any id: it must at least come from that peer's address.
+  const int own = OwnID();
+  if (fromID == own) return Refuse("FromID " + Dec(fromID) + " is the own ID");
+  bool listed = false, sameAddress = false;
+  for (const auto& c : ClientList) {
+    if (c->Net_ID != fromID) continue;
+    listed = true;
+    if (c->IP == FromIP) sameAddress = true;
+  }
+  if (listed && !sameAddress)
+    return Refuse("FromID " + Dec(fromID) + " does not send from " + DottedIP(FromIP));
+
+  OxNetMessagePtr m = OxNetMessage::Create(mType, fromID, toID, signature, data, FromIP, FromPort);
+  if (OxNetDebugReceive) {
+    DebugReceive(" Received UDP <-- Type: " + GetMsgTypeName(mType) + " <---- ", "");
+    DebugReceive("     FromID: " + Dec(fromID) + ", ToID: " + Dec(own), "");
+    DebugReceive("     Length: " + Dec(static_cast<long long>(length)) + ", FromIP: " + DottedIP(FromIP) +
+                     ",  FromPort: " + Dec(FromPort),
+                 "");
+    DebugReceive("     SIGN  : " + Dec(signature), "");
+    DebugReceive("  ", "");
+  }
+  if (mType > OxNet_MSG_Start)
+    m->AddPublic();
+  else
+    m->AddInternal();
+
+  const int now = MilliSecs();
+  for (const auto& c : ClientList) {
+    if (c->Net_ID != fromID) continue;
+    c->LastHeardFrom = now;
+    AddTo(c->BytesReceivedFrom, length);
+    AddTo(c->DataReceivedFrom, data.size());
+    AddTo(c->MessagesFrom, 1);
+  }
+  AddTo(MsgReceivedCount, 1);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Sending
+
+std::string OrvexNet::SendTCPData(int MType, const std::string& MessageData, const TSocketPtr& Socket, int ToID,
+                                  int FromID) {
+  std::string payload = OxNetPack::ZInt(ToID) + OxNetPack::ZInt(MType) + OxNetPack::ZInt(FromID);
+  // The two-byte length field cannot state more: a longer frame would desynchronise the
+  // receiver's stream, so it is refused before anything counts or goes out.
+  if (payload.size() + MessageData.size() > static_cast<size_t>(OxNet_MaxPayload)) {
+    DebugSend("Message too long to send: " + Dec(static_cast<long long>(payload.size() + MessageData.size())) +
+                  " bytes of payload",
+              "SendTCPData");
+    return "0";
+  }
+  payload += MessageData;
+  const std::string frame = OxNetPack::ShortToString(static_cast<int>(payload.size())) + payload;
+  AddTo(DataSent, MessageData.size());
+  AddTo(BytesSent, frame.size());
+  AddTo(BytesSentCount, payload.size());
+  if (!Socket) {
+    DebugSend("Local TCP Socket not found = null!", "SendTCPData");
+    return "0";
+  }
+  if (OxNetDebugSend) {
+    DebugSend(" Sent --> Type: " + GetMsgTypeName(MType) + " ---> ", "");
+    DebugSend("     FromID: " + Dec(OwnID()) + ", ToID: " + Dec(ToID), "");
+  }
+  const int sent = SocketSend(Socket, frame, 0);
+  if (OxNetDebugSend) {
+    DebugSend("     Length: " + Dec(sent) + ",  DestIP: " + DottedIP(SocketRemoteIP(Socket)) +
+                  ",  DestPort: " + Dec(SocketRemotePort(Socket)),
+              "");
+    DebugSend("  ", "");
+  }
+  return Dec(sent);
+}
+
+std::string OrvexNet::SendUDPData(int MType, const std::string& MessageData, int IP, int Port,
+                                  const TSocketPtr& /*NotinUse_Socket*/, int ReliableSignature, int ToWhoID) {
+  const std::string datagram = OxNetPack::ZInt(ToWhoID) + OxNetPack::ZInt(MType) + OxNetPack::ZInt(OwnID()) +
+                               OxNetPack::ZInt(ReliableSignature) + MessageData;
+  AddTo(DataSent, MessageData.size());
+  AddTo(BytesSent, datagram.size());
+  AddTo(BytesSentCount, datagram.size());
+  // Always the own UDP socket: receivers take the sender's port from the datagram.
+  const TSocketPtr socket = My ? My->UDP_Socket : nullptr;
+  if (!socket) {
+    DebugSend("Local UDP Socket not found = null!", "SendUDPData");
+    return "0";
+  }
+  if (OxNetDebugSend) {
+    DebugSend(" Sent --> Type: " + GetMsgTypeName(MType) + " ---> ", "");
+    DebugSend("     FromID: " + Dec(OwnID()) + ", ToID: " + Dec(ToWhoID), "");
+  }
+  return Dec(SocketSendTo(socket, datagram, IP, Port, 0));
+}

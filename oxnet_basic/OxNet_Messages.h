@@ -1,0 +1,59 @@
+// Message records and the two queues: the internal list of the network object (the
+// library's own messages, oldest first) and the public list OxNetList (messages and events
+// for the application, newest first).
+#pragma once
+#include <memory>
+#include <string>
+
+#include "list.h"
+
+class OxNetMessage;
+using OxNetMessagePtr = std::shared_ptr<OxNetMessage>;
+
+class OxNetMessage : public std::enable_shared_from_this<OxNetMessage> {
+ public:
+  int ReceiveTime = 0;  // clock when made
+  std::string Data;
+  int MType = 0;
+  int From = 0;          // sender id; in an event, the peer the event is about
+  int Signature = 0;     // datagram signature, or -12345 for a frame
+  int Receiver = 0;      // addressee written in the frame or datagram (0 = all)
+  int viaHost = 0;
+  int Port = 0;          // where it came from
+  int IP = 0;
+  int TCP = 0, UDP = 0;
+
+  // A new record, in no queue yet.
+  static OxNetMessagePtr Create(int MsgType, int MsgFrom, int MsgTo, int MsgSignature, const std::string& MsgData,
+                                int FromIP, int FromPort);
+  // To the front of the public list, then off the internal list.
+  void SwitchToPublic();
+  // To the end of the network object's internal list (nothing without a network object).
+  void AddInternal();
+  // To the front of the public list.
+  void AddPublic();
+  void RemoveInternal();
+  // Off the public list.
+  void Remove();
+  // Writes each record of the internal list to the debug log, oldest first, seven lines each.
+  static void Debug();
+
+  // Handlers of the internal messages, called by the dispatch of the update cycle; each
+  // takes its message off the internal list or turns it into an event.
+  void YouGotKicked();
+  void ThisClientIsNewHost();
+  void ClientNameUpdate();
+  void ClientInfoUpdate();
+  void ClientDisconnect();
+  void ThisClientLeftHost();
+  void ThisClientLeft();
+  void NewClientFromHost();
+  void GotNewClient();
+  void PingReturn();
+  void PingEcho();
+  void PingRoute();
+  void PingRouteReturn();
+};
+
+// The public list: made at module start, never cleared by the library.
+extern TList<OxNetMessage> OxNetList;
