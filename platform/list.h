@@ -19,6 +19,12 @@ class TList {
     std::shared_ptr<Node> next;  // kept after removal so a walk standing here can go on
     Node* prev = nullptr;
     bool removed = false;
+    // Frees a chain of nodes that only this one still holds one at a time: a walk left
+    // standing on a long cleared list would otherwise free it by deep recursion.
+    ~Node() {
+      std::shared_ptr<Node> n = std::move(next);
+      while (n && n.use_count() == 1) n = std::move(n->next);
+    }
   };
 
  public:
