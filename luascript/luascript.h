@@ -76,6 +76,7 @@ class ScriptEngine {
   // it is a number, a boolean or a text. 1 on success, 0 on failure.
   virtual int CallFunction(const std::string& functionName, int wantResult);
 
+  // The last result: its type (-1 for none) and the field of that type.
   virtual int GetResultType();
   virtual double GetResultNumber();
   virtual int GetResultBoolean();
@@ -93,11 +94,13 @@ class ScriptEngine {
   // 1 on success, 0 on failure.
   virtual int RunScript();
 
+  // The last error; a later success does not clear it.
   virtual std::string GetLastErrorString();
   virtual int GetLastErrorNumber();
 
   // Closes the state; the engine is no longer started.
   virtual void ShutDown();
+  // 1 while the engine holds an open state, else 0.
   virtual int Started();
 
  private:

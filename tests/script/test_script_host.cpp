@@ -150,3 +150,17 @@ TEST_F(HostTest, AddFunctionReplacesAGlobalOfTheSameName) {
   engine.AddFunction(EchoString, "echo_int");
   EXPECT_TRUE(EvalTrue("echo_int('host') == 'host'"));
 }
+
+TEST_F(HostTest, ResultsBeyondWhatTheStackHoldsAreRefused) {
+  engine.AddFunction(
+      [](lua_State* L) {
+        for (int i = 0; i < 10000; ++i) CurrentEngine()->ReturnNumberToLua(L, i);
+        return lua_gettop(L);  // what really arrived
+      },
+      "flood");
+  ASSERT_TRUE(Eval("select('#', flood())"));
+  EXPECT_GT(engine.GetResultNumber(), 1000.0);
+  EXPECT_LT(engine.GetResultNumber(), 10000.0);
+  EXPECT_EQ(engine.GetLastErrorNumber(), 4);
+  EXPECT_TRUE(EvalTrue("select(1000, flood()) == 999"));
+}
