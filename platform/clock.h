@@ -34,7 +34,8 @@ int MilliSecs();
 void Delay(int ms);
 
 // A periodic timer: TimerTicks counts whole periods since creation on the current clock;
-// reading does not consume them. A stopped timer keeps its count.
+// reading does not consume them. A stopped timer keeps its count. Time that the clock is
+// set back, or a jump to another installed clock, adds no ticks. A rate of 0 or less gives null.
 class TTimer;
 using TTimerPtr = std::shared_ptr<TTimer>;
 TTimerPtr CreateTimer(float hz);

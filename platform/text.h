@@ -6,7 +6,8 @@
 // Substring of at most `size` characters from 1-based `pos`; size < 0 takes the rest.
 // Positions before 1 are clipped (the characters before 1 do not exist).
 std::string Mid(const std::string& s, int pos, int size = -1);
-// 1-based position of `sub` in `s`, searching from `start`; 0 when absent.
+// 1-based position of `sub` in `s`, searching from `start` (below 1: from 1); 0 when
+// absent. An empty `sub` is found at `start` itself while that is at most Len + 1.
 int Instr(const std::string& s, const std::string& sub, int start = 1);
 std::string Left(const std::string& s, int n);
 std::string Right(const std::string& s, int n);
