@@ -1,0 +1,22 @@
+# cmake -DTOOL=... -DFONTS=... -DOUT=... -DREF=... -P same_images.cmake
+# Draws the images afresh into OUT and fails unless they equal those in REF byte for byte,
+# file for file: the build's images are current and the tool draws the same bytes each run.
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${TOOL} ${OUT} ${FONTS} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the asset tool failed: ${rc}")
+endif()
+file(GLOB_RECURSE fresh RELATIVE ${OUT} ${OUT}/*)
+file(GLOB_RECURSE built RELATIVE ${REF} ${REF}/*)
+list(SORT fresh)
+list(SORT built)
+if(NOT fresh STREQUAL built)
+  message(FATAL_ERROR "the files differ:\n fresh: ${fresh}\n built: ${built}")
+endif()
+foreach(f ${fresh})
+  file(SHA256 ${OUT}/${f} a)
+  file(SHA256 ${REF}/${f} b)
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "${f} differs from the build's copy")
+  endif()
+endforeach()
