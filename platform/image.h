@@ -5,16 +5,14 @@
 #include <string>
 #include <vector>
 
-// One single-frame RGBA image. The display keeps its own textures of it.
+// One single-frame RGBA image, held in memory; the display draws straight from it, so
+// images load and collide without a display.
 class TImage {
  public:
   TImage(int w, int h, std::vector<uint8_t> rgba) : width(w), height(h), pixels(std::move(rgba)) {}
-  ~TImage();
   int width, height;
   std::vector<uint8_t> pixels;  // width * height * 4 bytes, R G B A, rows top to bottom
   uint8_t Alpha(int x, int y) const { return pixels[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
-  void* texture = nullptr;      // owned by the display
-  void* maskTexture = nullptr;  // alpha-tested copy for MASKBLEND
 };
 using TImagePtr = std::shared_ptr<TImage>;
 
@@ -24,6 +22,7 @@ using TImagePtr = std::shared_ptr<TImage>;
 TImagePtr LoadImage(const std::string& path, int flags = -1);
 // Decodes a PNG held in memory; null when it is not a readable PNG.
 TImagePtr LoadImageFromMemory(const uint8_t* data, size_t size);
+// Null when the size is not positive or rgba holds fewer than width * height * 4 bytes.
 TImagePtr CreateImageFromPixels(int width, int height, const std::vector<uint8_t>& rgba);
 int ImageWidth(const TImagePtr& image);
 int ImageHeight(const TImagePtr& image);

@@ -1,0 +1,326 @@
+// The display and 2D drawing. Every frame is drawn by the CPU into one logical-size
+// frame (0xAARRGGBB) through Placement, the mapping that collision uses too, so a pixel
+// is drawn exactly where it collides and looks the same on every video driver. Flip
+// hands the frame to an SDL texture, which the renderer scales and letterboxes.
+#include "graphics.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "builtin_font.h"
+#include "clock.h"
+#include "input.h"
+#include "input_internal.h"
+#include "placement.h"
+
+namespace {
+
+struct Display {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;
+  std::vector<uint32_t> frame;
+  int periodMs = 16;  // shortest time between paced flips
+  bool vsync = true;
+  bool paced = false;
+  int64_t dueMs = 0;       // when the next paced flip may show, on the unwrapped timeline
+  int64_t timelineMs = 0;  // clock readings summed by signed steps, so the 32-bit wrap is harmless
+  uint32_t lastMillis = 0;
+};
+
+struct DrawState {
+  uint8_t r = 255, g = 255, b = 255;
+  float alpha = 1.0f;
+  // Blended by default, so the soft edges of PNG images look as drawn.
+  int blend = ALPHABLEND;
+  DrawTransform transform;
+  uint32_t clsColor = 0xFF000000u;
+};
+
+Display g_display;
+DrawState g_state;
+std::atomic<unsigned> g_windowId{0};  // read by input injection from any thread
+
+uint8_t Clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// x * y / 255 rounded, for x, y in 0..255.
+inline uint32_t Mul255(uint32_t x, uint32_t y) {
+  const uint32_t t = x * y + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+struct Rgba {
+  uint32_t r, g, b, a;
+};
+
+// Blends one source pixel (already coloured) over the frame pixel under the current mode.
+// `ga` is the global alpha as 0..255.
+inline void BlendPixel(uint32_t& dst, Rgba s, uint32_t ga, int mode) {
+  const uint32_t dr = (dst >> 16) & 0xFF, dg = (dst >> 8) & 0xFF, db = dst & 0xFF;
+  uint32_t r, g, b;
+  switch (mode) {
+    case SOLIDBLEND:
+      r = s.r, g = s.g, b = s.b;
+      break;
+    case MASKBLEND:
+      if (Mul255(s.a, ga) < 128) return;
+      r = s.r, g = s.g, b = s.b;
+      break;
+    case LIGHTBLEND: {
+      const uint32_t a = Mul255(s.a, ga);
+      if (a == 0) return;
+      r = std::min(255u, dr + Mul255(s.r, a));
+      g = std::min(255u, dg + Mul255(s.g, a));
+      b = std::min(255u, db + Mul255(s.b, a));
+      break;
+    }
+    case SHADEBLEND: {
+      // Multiplied where the image is opaque; its transparent surroundings leave the frame alone.
+      const uint32_t a = Mul255(s.a, ga);
+      if (a == 0) return;
+      r = Mul255(Mul255(dr, s.r), a) + Mul255(dr, 255 - a);
+      g = Mul255(Mul255(dg, s.g), a) + Mul255(dg, 255 - a);
+      b = Mul255(Mul255(db, s.b), a) + Mul255(db, 255 - a);
+      break;
+    }
+    default: {  // ALPHABLEND
+      const uint32_t a = Mul255(s.a, ga);
+      if (a == 0) return;
+      if (a == 255) {
+        r = s.r, g = s.g, b = s.b;
+      } else {
+        r = Mul255(s.r, a) + Mul255(dr, 255 - a);
+        g = Mul255(s.g, a) + Mul255(dg, 255 - a);
+        b = Mul255(s.b, a) + Mul255(db, 255 - a);
+      }
+      break;
+    }
+  }
+  dst = 0xFF000000u | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+}
+
+// Draws a source of w by h pixels at (x, y) under the current state. `fetch(tx, ty)` gives
+// the source pixel before colouring.
+template <class Fetch>
+void Rasterize(float x, float y, double w, double h, const DrawTransform& t, Fetch fetch) {
+  Display& d = g_display;
+  if (d.frame.empty()) return;
+  const Placement p(x, y, w, h, t);
+  if (p.Empty()) return;
+  const uint32_t ga = static_cast<uint32_t>(std::lround(std::max(0.0f, std::min(1.0f, g_state.alpha)) * 255.0f));
+  const uint32_t cr = g_state.r, cg = g_state.g, cb = g_state.b;
+  const bool white = cr == 255 && cg == 255 && cb == 255;
+  const int mode = g_state.blend;
+  const int y0 = std::max(p.top, 0), y1 = std::min(p.bottom, d.height);
+  for (int py = y0; py < y1; ++py) {
+    int x0, x1;
+    p.Span(py, x0, x1);
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, d.width);
+    uint32_t* row = d.frame.data() + static_cast<size_t>(py) * d.width;
+    for (int px = x0; px < x1; ++px) {
+      int tx, ty;
+      if (!p.Texel(px, py, tx, ty)) continue;
+      Rgba s = fetch(tx, ty);
+      if (!white) s = {Mul255(s.r, cr), Mul255(s.g, cg), Mul255(s.b, cb), s.a};
+      BlendPixel(row[px], s, ga, mode);
+    }
+  }
+}
+
+void CloseDisplay() {
+  Display& d = g_display;
+  if (d.texture) SDL_DestroyTexture(d.texture);
+  if (d.renderer) SDL_DestroyRenderer(d.renderer);
+  if (d.window) SDL_DestroyWindow(d.window);
+  const bool hadWindow = d.window != nullptr;
+  g_windowId = 0;
+  d = Display();
+  if (hadWindow) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Sleeps until the next paced flip is due; falls back in step when far behind.
+void Pace() {
+  Display& d = g_display;
+  Clock& clock = CurrentClock();
+  const uint32_t now = clock.Millis();
+  if (!d.paced) {
+    d.paced = true;
+    d.lastMillis = now;
+    d.dueMs = d.timelineMs + d.periodMs;
+    return;
+  }
+  d.timelineMs += static_cast<int32_t>(now - d.lastMillis);
+  d.lastMillis = now;
+  const int64_t ahead = d.dueMs - d.timelineMs;
+  if (ahead > 0) {
+    clock.Sleep(static_cast<int>(ahead));
+    const uint32_t after = clock.Millis();
+    d.timelineMs += static_cast<int32_t>(after - d.lastMillis);
+    d.lastMillis = after;
+  } else if (ahead < -d.periodMs) {
+    d.dueMs = d.timelineMs;  // a slow frame: do not rush the following ones to catch up
+  }
+  d.dueMs += d.periodMs;
+}
+
+}  // namespace
+
+DrawTransform CurrentTransform() { return g_state.transform; }
+
+unsigned DisplayWindowId() { return g_windowId; }
+
+bool Graphics(int width, int height, int /*depth*/, int /*hz*/, int /*flags*/) {
+  if (width <= 0 || height <= 0) return false;
+  CloseDisplay();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  Display& d = g_display;
+  d.window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                              SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!d.window) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, 0);
+  if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+  if (d.renderer) {
+    SDL_RenderSetLogicalSize(d.renderer, width, height);
+    d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  }
+  if (!d.texture) {
+    CloseDisplay();
+    return false;
+  }
+  SDL_SetTextureScaleMode(d.texture, SDL_ScaleModeLinear);
+  SDL_RendererInfo info;
+  d.vsync = SDL_GetRendererInfo(d.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  // Pacing stays on even with vertical sync: some drivers report it and never wait. Its
+  // period is a little shorter than the refresh, so a display that does wait sets the pace.
+  SDL_DisplayMode mode;
+  int refresh = 60;
+  if (SDL_GetWindowDisplayMode(d.window, &mode) == 0 && mode.refresh_rate > 0) refresh = mode.refresh_rate;
+  d.periodMs = std::max(1, 1000 / refresh);
+  d.width = width;
+  d.height = height;
+  d.frame.assign(static_cast<size_t>(width) * height, g_state.clsColor);
+  g_windowId = SDL_GetWindowID(d.window);
+  ApplyCursorVisibility();
+  PollSystem();
+  return true;
+}
+
+void EndGraphics() { CloseDisplay(); }
+bool GraphicsOpen() { return g_display.window != nullptr; }
+int GraphicsWidth() { return g_display.width; }
+int GraphicsHeight() { return g_display.height; }
+
+void Cls() { std::fill(g_display.frame.begin(), g_display.frame.end(), g_state.clsColor); }
+
+void SetClsColor(int r, int g, int b) {
+  g_state.clsColor = 0xFF000000u | (Clamp255(r) << 16) | (Clamp255(g) << 8) | Clamp255(b);
+}
+
+void Flip(int sync) {
+  Display& d = g_display;
+  if (d.renderer) {
+    const bool wantSync = sync != 0;
+    if (wantSync != d.vsync) {
+      SDL_RenderSetVSync(d.renderer, wantSync ? 1 : 0);
+      d.vsync = wantSync;
+    }
+    SDL_UpdateTexture(d.texture, nullptr, d.frame.data(), d.width * 4);
+    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(d.renderer);
+    SDL_RenderCopy(d.renderer, d.texture, nullptr, nullptr);
+    SDL_RenderPresent(d.renderer);
+    if (wantSync) Pace();
+    else d.paced = false;
+  }
+  PollSystem();
+}
+
+void SetColor(int r, int g, int b) {
+  g_state.r = Clamp255(r);
+  g_state.g = Clamp255(g);
+  g_state.b = Clamp255(b);
+}
+
+void GetColor(int& r, int& g, int& b) {
+  r = g_state.r;
+  g = g_state.g;
+  b = g_state.b;
+}
+
+void SetAlpha(float alpha) { g_state.alpha = std::isnan(alpha) ? 0.0f : std::max(0.0f, std::min(1.0f, alpha)); }
+float GetAlpha() { return g_state.alpha; }
+
+void SetBlend(int mode) {
+  if (mode >= MASKBLEND && mode <= SHADEBLEND) g_state.blend = mode;
+}
+int GetBlend() { return g_state.blend; }
+
+void SetHandle(float x, float y) {
+  g_state.transform.handleX = x;
+  g_state.transform.handleY = y;
+}
+
+void GetHandle(float& x, float& y) {
+  x = g_state.transform.handleX;
+  y = g_state.transform.handleY;
+}
+
+void SetTransform(float rotation, float scaleX, float scaleY) {
+  SetRotation(rotation);
+  SetScale(scaleX, scaleY);
+}
+void SetRotation(float rotation) { g_state.transform.rotation = rotation; }
+void SetScale(float scaleX, float scaleY) {
+  g_state.transform.scaleX = scaleX;
+  g_state.transform.scaleY = scaleY;
+}
+
+void DrawImage(const TImagePtr& image, float x, float y, int frame) {
+  if (!image || frame != 0 || image->width <= 0 || image->height <= 0) return;
+  const TImage& img = *image;
+  if (img.pixels.size() < static_cast<size_t>(img.width) * img.height * 4) return;
+  const uint8_t* px = img.pixels.data();
+  const int w = img.width;
+  Rasterize(x, y, img.width, img.height, g_state.transform, [px, w](int tx, int ty) {
+    const uint8_t* p = px + (static_cast<size_t>(ty) * w + tx) * 4;
+    return Rgba{p[0], p[1], p[2], p[3]};
+  });
+}
+
+void DrawRect(float x, float y, float width, float height) {
+  // A rectangle given leftwards or upwards reaches back from its corner, turned and
+  // scaled with the rest: the same rectangle with its handle moved by the extent.
+  DrawTransform t = g_state.transform;
+  if (width < 0) t.handleX -= width, width = -width;
+  if (height < 0) t.handleY -= height, height = -height;
+  Rasterize(x, y, width, height, t, [](int, int) { return Rgba{255, 255, 255, 255}; });
+}
+
+void DrawText(const std::string& text, float x, float y) {
+  if (text.empty()) return;
+  const std::string& t = text;
+  Rasterize(x, y, static_cast<double>(kFontCellW) * t.size(), kFontCellH, g_state.transform, [&t](int tx, int ty) {
+    const uint8_t code = static_cast<uint8_t>(t[tx / kFontCellW]);
+    return FontPixel(code, tx % kFontCellW, ty) ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0};
+  });
+}
+
+int TextWidth(const std::string& text) { return kFontCellW * static_cast<int>(text.size()); }
+int TextHeight(const std::string& /*text*/) { return kFontCellH; }
+
+bool GrabFrame(std::vector<uint32_t>& pixels, int& width, int& height) {
+  if (g_display.frame.empty()) return false;
+  pixels = g_display.frame;
+  width = g_display.width;
+  height = g_display.height;
+  return true;
+}
