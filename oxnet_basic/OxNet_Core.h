@@ -191,8 +191,18 @@ class OrvexNet {
   // Whether a message of this type may come from the network: events are raised only by
   // the library, and internal types without a handler would wait forever.
   static bool AcceptedFromNetwork(int MType);
-  // Writes why an input is refused (receive channel, under "GetMessage"); gives 0.
-  static int Refuse(const std::string& Why);
+  // Writes why an input is refused (receive channel, under "GetMessage"); gives false (0).
+  static bool Refuse(const std::string& Why);
+  // A frame's or datagram's header, read by ParseInput.
+  struct Header {
+    int ToID = 0, MType = 0, FromID = 0, Signature = 0;
+    std::string Data;
+  };
+  // The checks and counts that frames and datagrams share: the source and length refusals,
+  // the header's packed integers (a datagram adds the signature) and the type test.
+  bool ParseInput(const std::string& NewData, int FromIP, int FromPort, bool Datagram, Header& h);
+  // Queues a parsed message (public above -40, else internal) and credits its sender's records.
+  void Deliver(const OxNetMessagePtr& m, size_t Length);
 };
 
 // Module globals of the library.

@@ -23,9 +23,9 @@ bool OrvexNet::AcceptedFromNetwork(int MType) {
   return MType >= MSG_NewClient && MType <= MSG_ClientInfo;
 }
 
-int OrvexNet::Refuse(const std::string& Why) {
+bool OrvexNet::Refuse(const std::string& Why) {
   DebugReceive(Why, "GetMessage");
-  return 0;
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -136,115 +136,97 @@ int OrvexNet::GetUDPMessage() {
   return FixUDPMessage(data, ip, port);
 }
 
-int OrvexNet::FixTCPMessage(const std::string& NewData, int FromIP, int FromPort, const OxNetClient& Via) {
+bool OrvexNet::ParseInput(const std::string& NewData, int FromIP, int FromPort, bool Datagram, Header& h) {
   if (FromIP == 0) return Refuse("FromIP = 0");
   if (FromPort == 0) return Refuse("FromPort = 0");
   if (NewData.size() <= 2) return Refuse("Data length =" + Dec(static_cast<long long>(NewData.size())));
-  const size_t length = NewData.size();
-  AddTo(BytesReceived, length + 2);
-  AddTo(BytesReceiveCount, length);
+  // A frame's length field counts in the bytes received, but not in the window's count.
+  AddTo(BytesReceived, NewData.size() + (Datagram ? 0 : 2));
+  AddTo(BytesReceiveCount, NewData.size());
 
   std::string_view rest(NewData);
-  int toID = 0, mType = 0, fromID = 0;
-  if (!OxNetPack::TakeInt(rest, toID) || !OxNetPack::TakeInt(rest, mType) || !OxNetPack::TakeInt(rest, fromID))
+  h.Signature = TCP_Signature;
+  if (!OxNetPack::TakeInt(rest, h.ToID) || !OxNetPack::TakeInt(rest, h.MType) || !OxNetPack::TakeInt(rest, h.FromID) ||
+      (Datagram && !OxNetPack::TakeInt(rest, h.Signature)))
     return Refuse("Malformed header");
-  const std::string data(rest);
-  AddTo(DataReceived, data.size());
-  if (!AcceptedFromNetwork(mType)) return Refuse("Type " + Dec(mType) + " is not taken from the network");
+  h.Data.assign(rest);
+  AddTo(DataReceived, h.Data.size());
+  if (!AcceptedFromNetwork(h.MType)) return Refuse("Type " + Dec(h.MType) + " is not taken from the network");
+  return true;
+}
+
+void OrvexNet::Deliver(const OxNetMessagePtr& m, size_t Length) {
+  if (m->MType > OxNet_MSG_Start)
+    m->AddPublic();
+  else
+    m->AddInternal();
+  const int now = MilliSecs();
+  for (const auto& c : ClientList) {
+    if (c->Net_ID != m->From) continue;
+    c->LastHeardFrom = now;
+    AddTo(c->BytesReceivedFrom, Length);
+    AddTo(c->DataReceivedFrom, m->Data.size());
+    AddTo(c->MessagesFrom, 1);
+  }
+}
+
+int OrvexNet::FixTCPMessage(const std::string& NewData, int FromIP, int FromPort, const OxNetClient& Via) {
+  Header h;
+  if (!ParseInput(NewData, FromIP, FromPort, false, h)) return 0;
   // On a host each connection speaks only for its own peer. Relayed frames keep FromID, so
   // the receivers can trust it only if the host checked it here.
-  if (IsHost() && fromID != Via.Net_ID)
-    return Refuse("FromID " + Dec(fromID) + " is not the ID of its connection, " + Dec(Via.Net_ID));
+  if (IsHost() && h.FromID != Via.Net_ID)
+    return Refuse("FromID " + Dec(h.FromID) + " is not the ID of its connection, " + Dec(Via.Net_ID));
 
   const int own = OwnID();
-  if (toID != own) {
-    if (toID == ID_None && IsHost()) {
+  if (h.ToID != own) {
+    if (h.ToID == ID_None && IsHost()) {
       for (const auto& c : ClientList)
-        if (c.get() != Me.get() && c->Net_ID != fromID) SendTCPData(mType, data, c->TCP_Socket, c->Net_ID, fromID);
+        if (c.get() != Me.get() && c->Net_ID != h.FromID)
+          SendTCPData(h.MType, h.Data, c->TCP_Socket, c->Net_ID, h.FromID);
     } else {
       for (const auto& c : ClientList)
-        if (c->Net_ID == toID) SendTCPData(mType, data, c->TCP_Socket, toID, fromID);
+        if (c->Net_ID == h.ToID) SendTCPData(h.MType, h.Data, c->TCP_Socket, h.ToID, h.FromID);
       return 0;
     }
   }
 
-  OxNetMessagePtr m = OxNetMessage::Create(mType, fromID, toID, TCP_Signature, data, FromIP, FromPort);
   if (OxNetDebugReceive) {
-    DebugReceive(" Received TCP <-- Type: " + GetMsgTypeName(mType) + " <---- ", "");
-    DebugReceive("     FromID: " + Dec(fromID) + ", ToID: " + Dec(own), "");
-    DebugReceive("     Length: " + Dec(static_cast<long long>(length)) + ",  FromIP: " + DottedIP(FromIP) +
-                     ",  FromPort: " + Dec(FromPort),
-                 "");
-    DebugReceive("     Data: " + data + ", DataSize: " + Dec(static_cast<long long>(length)), "");
+    const std::string length = Dec(static_cast<long long>(NewData.size()));
+    DebugReceive(" Received TCP <-- Type: " + GetMsgTypeName(h.MType) + " <---- ", "");
+    DebugReceive("     FromID: " + Dec(h.FromID) + ", ToID: " + Dec(own), "");
+    DebugReceive("     Length: " + length + ",  FromIP: " + DottedIP(FromIP) + ",  FromPort: " + Dec(FromPort), "");
+    DebugReceive("     Data: " + h.Data + ", DataSize: " + length, "");
     DebugReceive("", "");
   }
-  if (mType > OxNet_MSG_Start)
-    m->AddPublic();
-  else
-    m->AddInternal();
-
-  const int now = MilliSecs();
-  for (const auto& c : ClientList) {
-    if (c->Net_ID != fromID) continue;
-    c->LastHeardFrom = now;
-    AddTo(c->BytesReceivedFrom, length);
-    AddTo(c->DataReceivedFrom, data.size());
-    AddTo(c->MessagesFrom, 1);
-  }
+  Deliver(OxNetMessage::Create(h.MType, h.FromID, h.ToID, h.Signature, h.Data, FromIP, FromPort), NewData.size());
   return 1;
 }
 
 int OrvexNet::FixUDPMessage(const std::string& NewData, int FromIP, int FromPort) {
-  if (FromIP == 0) return Refuse("FromIP = 0");
-  if (FromPort == 0) return Refuse("FromPort = 0");
-  if (NewData.size() <= 2) return Refuse("Data length =" + Dec(static_cast<long long>(NewData.size())));
-  const size_t length = NewData.size();
-  AddTo(BytesReceived, length);
-  AddTo(BytesReceiveCount, length);
-
-  std::string_view rest(NewData);
-  int toID = 0, mType = 0, fromID = 0, signature = 0;
-  if (!OxNetPack::TakeInt(rest, toID) || !OxNetPack::TakeInt(rest, mType) || !OxNetPack::TakeInt(rest, fromID) ||
-      !OxNetPack::TakeInt(rest, signature))
-    return Refuse("Malformed header");
-  const std::string data(rest);
-  AddTo(DataReceived, data.size());
-  if (!AcceptedFromNetwork(mType)) return Refuse("Type " + Dec(mType) + " is not taken from the network");
+  Header h;
+  if (!ParseInput(NewData, FromIP, FromPort, true, h)) return 0;
   // Anyone can send a datagram naming any id: it must at least come from that peer's address.
   const int own = OwnID();
-  if (fromID == own) return Refuse("FromID " + Dec(fromID) + " is the own ID");
+  if (h.FromID == own) return Refuse("FromID " + Dec(h.FromID) + " is the own ID");
   bool listed = false, sameAddress = false;
   for (const auto& c : ClientList) {
-    if (c->Net_ID != fromID) continue;
+    if (c->Net_ID != h.FromID) continue;
     listed = true;
     if (c->IP == FromIP) sameAddress = true;
   }
-  if (listed && !sameAddress)
-    return Refuse("FromID " + Dec(fromID) + " does not send from " + DottedIP(FromIP));
+  if (listed && !sameAddress) return Refuse("FromID " + Dec(h.FromID) + " does not send from " + DottedIP(FromIP));
 
-  OxNetMessagePtr m = OxNetMessage::Create(mType, fromID, toID, signature, data, FromIP, FromPort);
   if (OxNetDebugReceive) {
-    DebugReceive(" Received UDP <-- Type: " + GetMsgTypeName(mType) + " <---- ", "");
-    DebugReceive("     FromID: " + Dec(fromID) + ", ToID: " + Dec(own), "");
-    DebugReceive("     Length: " + Dec(static_cast<long long>(length)) + ", FromIP: " + DottedIP(FromIP) +
+    DebugReceive(" Received UDP <-- Type: " + GetMsgTypeName(h.MType) + " <---- ", "");
+    DebugReceive("     FromID: " + Dec(h.FromID) + ", ToID: " + Dec(own), "");
+    DebugReceive("     Length: " + Dec(static_cast<long long>(NewData.size())) + ", FromIP: " + DottedIP(FromIP) +
                      ",  FromPort: " + Dec(FromPort),
                  "");
-    DebugReceive("     SIGN  : " + Dec(signature), "");
+    DebugReceive("     SIGN  : " + Dec(h.Signature), "");
     DebugReceive("  ", "");
   }
-  if (mType > OxNet_MSG_Start)
-    m->AddPublic();
-  else
-    m->AddInternal();
-
-  const int now = MilliSecs();
-  for (const auto& c : ClientList) {
-    if (c->Net_ID != fromID) continue;
-    c->LastHeardFrom = now;
-    AddTo(c->BytesReceivedFrom, length);
-    AddTo(c->DataReceivedFrom, data.size());
-    AddTo(c->MessagesFrom, 1);
-  }
+  Deliver(OxNetMessage::Create(h.MType, h.FromID, h.ToID, h.Signature, h.Data, FromIP, FromPort), NewData.size());
   AddTo(MsgReceivedCount, 1);
   return 1;
 }
