@@ -58,7 +58,7 @@ Canvas MessageBox(const Font& bold) {
   // Warning sign in the body, left of the text.
   Color amber = Rgb(246, 184, 52);
   Fill(c, Polygon({{62, 76}, {100, 144}, {24, 144}}), Shade(amber, 0.45f));
-  Fill(c, Grow(Polygon({{62, 80}, {96, 141}, {28, 141}}), 0), VerticalGradient(80, Mix(amber, kWhite, 0.3f), 141, amber));
+  Fill(c, Polygon({{62, 80}, {96, 141}, {28, 141}}), VerticalGradient(80, Mix(amber, kWhite, 0.3f), 141, amber));
   DrawLabel(c, bold, "!", 40, 62, 118, Solid(Rgb(40, 24, 8)), 0);
   return c;
 }
