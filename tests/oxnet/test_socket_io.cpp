@@ -1,0 +1,260 @@
+// The frame and datagram readers over real loopback sockets: length fields before their
+// payloads, short frames, one frame per call, per-connection pending lengths, empty
+// datagrams, and the socket wrappers.
+#include <gtest/gtest.h>
+
+#include "OxNet_Core.h"
+#include "oxnet_fixture.h"
+
+using oxtest::Bytes;
+using oxtest::Hex;
+using oxtest::kLoopback;
+
+namespace {
+
+// A TCP host (own id 1) reading joiners 2 and 3, whose programs write to `peer[i].far`.
+class HostReader : public oxtest::OxNetTest {
+ protected:
+  void SetUp() override {
+    OxNetTest::SetUp();
+    Net();
+    OxNetMy->Net_ID = 1;
+    OxNet->Host = OxNet->Me;
+    OxNet->MeHost = 1;
+    for (int i = 0; i < 2; ++i) {
+      peer[i] = oxtest::MakeTcpPair();
+      ASSERT_TRUE(peer[i].near && peer[i].far);
+      rec[i] = OxNetClient::Create(i + 2, kLoopback, SocketLocalPort(peer[i].far), "", "");
+      rec[i]->TCP_Socket = peer[i].near;
+    }
+  }
+  // Joiner id writes raw bytes, and the host's side sees them before the call returns.
+  void Write(int id, const std::string& bytes) {
+    const int before = SocketReadAvail(peer[id - 2].near);
+    ASSERT_EQ(peer[id - 2].far->Send(bytes), static_cast<int>(bytes.size()));
+    ASSERT_TRUE(oxtest::WaitForBytes(peer[id - 2].near, before + static_cast<int>(bytes.size())));
+  }
+  int Read(int id) { return OxNet->GetTCPMessage(*rec[id - 2]); }
+  std::vector<std::string> PublicData() const {
+    std::vector<std::string> out;
+    for (const auto& m : OxNetList) out.push_back(m->Data);
+    return out;
+  }
+
+  oxtest::TcpPair peer[2];
+  OxNetClientPtr rec[2];
+};
+
+TEST_F(HostReader, LengthFieldBeforeItsPayloadWaitsForTheWholeFrame) {
+  OxNetClient& r = *rec[0];
+  clock.Advance(100);
+  Write(2, Bytes({0x00, 0x08}));
+  EXPECT_EQ(Read(2), 0);
+  EXPECT_EQ(r.LastHeardFrom, 5100);
+  EXPECT_EQ(r.BytesReceivedFrom, 2);
+  EXPECT_EQ(r.NextTCPMsgLength, 6);
+  EXPECT_TRUE(OxNetList.IsEmpty());
+
+  Write(2, Bytes({0x82, 0x8A}));  // part of the payload: nothing is taken
+  clock.Advance(100);
+  Read(2);
+  EXPECT_TRUE(OxNetList.IsEmpty());
+  EXPECT_EQ(r.LastHeardFrom, 5100);
+  EXPECT_EQ(SocketReadAvail(peer[0].near), 2);
+
+  Write(2, Bytes({0x84, 'a', 'b', 'c'}));
+  Read(2);
+  EXPECT_EQ(PublicData(), std::vector<std::string>{"abc"});
+  EXPECT_EQ(r.NextTCPMsgLength, -1);
+  EXPECT_EQ(OxNet->MsgReceivedCount, 1);
+  // 2 for the length field, 6 for the payload taken, 6 for the message handled.
+  EXPECT_EQ(r.BytesReceivedFrom, 14);
+  EXPECT_EQ(r.LastHeardFrom, 5200);
+  EXPECT_EQ(OxNet->BytesReceived, 8);
+}
+
+TEST_F(HostReader, OneFramePerCallEvenWhenMoreWait) {
+  Write(2, Bytes({0x00, 0x06, 0x82, 0x8A, 0x84, '1', 0x00, 0x06, 0x82, 0x8A, 0x84, '2'}));
+  Read(2);
+  EXPECT_EQ(PublicData(), std::vector<std::string>{"1"});
+  Read(2);
+  EXPECT_EQ(PublicData(), (std::vector<std::string>{"2", "1"}));
+  Read(2);
+  EXPECT_EQ(OxNet->MsgReceivedCount, 2);
+}
+
+TEST_F(HostReader, ShortLengthFieldsAndShortPayloads) {
+  OxNetDebugReceive = 1;
+  const struct {
+    const char* what;
+    std::string bytes;
+    int calls;  // reads until the input is used up
+    std::vector<std::string> trace;
+    int messages;  // complete frames taken
+    bool queued;
+  } cases[] = {
+      {"00 02: taken and ignored", Bytes({0x00, 0x02}), 1, {}, 0, false},
+      {"00 00: taken and ignored", Bytes({0x00, 0x00}), 1, {}, 0, false},
+      {"00 03: one byte, refused", Bytes({0x00, 0x03, 0x82}), 1, {"[GetMessage] Data length =1"}, 1, false},
+      {"00 04: two bytes, refused", Bytes({0x00, 0x04, 0x82, 0x8A}), 1, {"[GetMessage] Data length =2"}, 1, false},
+      {"00 05: three one-byte integers, accepted", Bytes({0x00, 0x05, 0x82, 0x8A, 0x84}), 1, {}, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OxNetList.Clear();
+    OxNet->MsgReceivedCount = 0;
+    log.clear();
+    Write(2, c.bytes);
+    for (int i = 0; i < c.calls; ++i) Read(2);
+    EXPECT_EQ(SocketReadAvail(peer[0].near), 0);
+    EXPECT_EQ(OxNet->MsgReceivedCount, c.messages);
+    EXPECT_EQ(OxNetList.Count(), c.queued ? 1 : 0);
+    if (!c.queued) {
+      EXPECT_EQ(log, c.trace);
+    }
+  }
+  // After all of them the stream is still in step.
+  Write(2, Bytes({0x00, 0x06, 0x82, 0x8A, 0x84, 'z'}));
+  Read(2);
+  EXPECT_EQ(OxNetList.First()->Data, "z");
+}
+
+TEST_F(HostReader, HalfFramesOnTwoConnectionsAreEachCompletedFromTheirOwn) {
+  Write(2, Bytes({0x00, 0x0A}));  // joiner 2 announces an 8-byte payload...
+  Read(2);
+  EXPECT_EQ(rec[0]->NextTCPMsgLength, 8);
+  // ...while joiner 3 sends a whole frame of its own, and then half of another.
+  Write(3, Bytes({0x00, 0x07, 0x82, 0x8A, 0x86, 'c', '3', 0x00, 0x09}));
+  Read(3);
+  ASSERT_EQ(PublicData(), std::vector<std::string>{"c3"});
+  EXPECT_EQ(OxNetList.First()->From, 3);
+  Read(3);
+  EXPECT_EQ(rec[1]->NextTCPMsgLength, 7);
+  EXPECT_EQ(rec[0]->NextTCPMsgLength, 8);
+
+  Write(3, Bytes({0x82, 0x8A, 0x86, 'l', 'a', 't', 'e'}));
+  Write(2, Bytes({0x82, 0x8A, 0x84, 'j', 'o', 'i', 'n', '2'}));
+  Read(2);
+  Read(3);
+  EXPECT_EQ(PublicData(), (std::vector<std::string>{"late", "join2", "c3"}));
+  std::vector<int> from;
+  for (const auto& m : OxNetList) from.push_back(m->From);
+  EXPECT_EQ(from, (std::vector<int>{3, 2, 3}));
+}
+
+TEST_F(HostReader, APeerThatClosedDeliversNothing) {
+  Write(2, Bytes({0x00, 0x08, 0x82}));
+  CloseSocket(peer[0].far);
+  for (int i = 0; i < 3; ++i) Read(2);
+  EXPECT_TRUE(OxNetList.IsEmpty());
+  EXPECT_EQ(rec[0]->NextTCPMsgLength, 6);
+}
+
+// Datagrams on the own UDP socket of a UDP host (own id 1) with joiner 2 listed.
+class DatagramReader : public oxtest::OxNetTest {
+ protected:
+  void SetUp() override {
+    OxNetTest::SetUp();
+    Net();
+    OxNetMy->Net_ID = 1;
+    OxNetMy->UDP_Socket = oxtest::MakeUdp();
+    OxNet->Allow_TCP = 0;
+    port = SocketLocalPort(OxNetMy->UDP_Socket);
+    sender = oxtest::MakeUdp();
+    OxNetClient::Create(2, kLoopback, SocketLocalPort(sender), "", "");
+  }
+  void SendDatagram(const std::string& d) {
+    ASSERT_EQ(sender->SendTo(d, kLoopback, port), static_cast<int>(d.size()));
+  }
+  // Waits until something is queued on the own socket, empty datagrams included.
+  void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+  int port = 0;
+  TSocketPtr sender;
+};
+
+TEST_F(DatagramReader, AcceptedDatagramIsQueuedWithItsSource) {
+  SendDatagram(Bytes({0x82, 0x8A, 0x84, 0x8E, 'a', 'b', 'c'}));
+  Settle();
+  EXPECT_EQ(OxNet->GetUDPMessage(), 1);
+  OxNetMessagePtr m = OxNetList.First();
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Data, "abc");
+  EXPECT_EQ(m->Signature, 7);
+  EXPECT_EQ(m->IP, kLoopback);
+  EXPECT_EQ(m->Port, SocketLocalPort(sender));
+  EXPECT_EQ(OxNet->GetUDPMessage(), 0);  // nothing waits
+}
+
+TEST_F(DatagramReader, EmptyDatagramDoesNotHoldUpTheOneBehindIt) {
+  SendDatagram("");
+  SendDatagram(Bytes({0x82, 0x8A, 0x84, 0x80, 'x'}));
+  Settle();
+  EXPECT_EQ(OxNet->GetUDPMessage(), 0);  // the empty one is taken and gives nothing
+  EXPECT_EQ(OxNet->GetUDPMessage(), 1);
+  EXPECT_EQ(OxNetList.First()->Data, "x");
+}
+
+TEST_F(DatagramReader, RefusedDatagramEndsTheReadingAndTheNextOneWaits) {
+  SendDatagram(Bytes({0x82, 0x8A}));
+  SendDatagram(Bytes({0x82, 0x8A, 0x84, 0x80, 'y'}));
+  Settle();
+  EXPECT_EQ(OxNet->GetUDPMessage(), 0);
+  EXPECT_TRUE(OxNetList.IsEmpty());
+  EXPECT_EQ(OxNet->GetUDPMessage(), 1);
+  EXPECT_EQ(OxNetList.First()->Data, "y");
+  EXPECT_EQ(OxNet->MsgReceivedCount, 1);
+}
+
+TEST_F(DatagramReader, WithoutAnOwnUdpSocketNothingIsRead) {
+  OxNetMy->UDP_Socket = nullptr;
+  EXPECT_EQ(OxNet->GetUDPMessage(), 0);
+}
+
+class SocketWrappers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pair = oxtest::MakeTcpPair();
+    ASSERT_TRUE(pair.near && pair.far);
+  }
+  oxtest::TcpPair pair;
+};
+
+TEST_F(SocketWrappers, RecvTakesExactlyWhatWasAskedOnceItWaits) {
+  std::string data = "keep";
+  EXPECT_EQ(OrvexNet::SocketRecv(pair.near, data, 3, 0), 0);
+  EXPECT_EQ(data, "keep");
+  ASSERT_EQ(OrvexNet::SocketSend(pair.far, "abcde", 0), 5);
+  ASSERT_TRUE(oxtest::WaitForBytes(pair.near, 5));
+  EXPECT_EQ(OrvexNet::SocketRecv(pair.near, data, 6, 0), 0);
+  EXPECT_EQ(data, "keep");
+  EXPECT_EQ(OrvexNet::SocketRecv(pair.near, data, 2, 0), 2);
+  EXPECT_EQ(data, "ab");
+  EXPECT_EQ(OrvexNet::SocketRecv(pair.near, data, 0, 0), 0);
+  EXPECT_EQ(data, "");
+  EXPECT_EQ(OrvexNet::SocketRecv(pair.near, data, -1, 0), 3);  // everything that waits
+  EXPECT_EQ(data, "cde");
+  EXPECT_EQ(OrvexNet::SocketRecv(nullptr, data, 1, 0), 0);
+}
+
+TEST_F(SocketWrappers, NullSocketsAndReceiveBytes) {
+  std::string data;
+  int ip = 0, port = 0;
+  EXPECT_EQ(OrvexNet::SocketSend(nullptr, "abc", 0), 0);
+  EXPECT_EQ(OrvexNet::SocketSendTo(nullptr, "abc", kLoopback, 1, 0), 0);
+  EXPECT_EQ(OrvexNet::SocketRecvFrom(nullptr, data, ip, port, 0), 0);
+  EXPECT_EQ(OrvexNet::ReceiveBytes(nullptr, data, 4), 0);
+  EXPECT_EQ(OrvexNet::ReceiveBytes(pair.near, data, -1), 0);
+
+  ASSERT_EQ(OrvexNet::SocketSend(pair.far, "xy", 0), 2);
+  ASSERT_TRUE(oxtest::WaitForBytes(pair.near, 2));
+  EXPECT_EQ(OrvexNet::ReceiveBytes(pair.near, data, 4), 4);
+  EXPECT_EQ(Hex(data), "78 79 00 00");
+}
+
+TEST_F(SocketWrappers, SendOnAClosedConnectionFails) {
+  CloseSocket(pair.near);
+  EXPECT_EQ(OrvexNet::SocketSend(pair.near, "abc", 0), 0);
+}
+
+}  // namespace
