@@ -55,10 +55,11 @@ class OxNetTest : public ::testing::Test {
     OrvexNet::OpenNetworkInterface();
     return *OxNet;
   }
-  bool Logged(const std::string& line) const {
-    for (const auto& l : log)
-      if (l == line) return true;
-    return false;
+  // Payloads waiting on the public list, newest first.
+  static std::vector<std::string> PublicData() {
+    std::vector<std::string> out;
+    for (const auto& m : OxNetList) out.push_back(m->Data);
+    return out;
   }
 
   FakeClock clock{5000};
@@ -104,5 +105,30 @@ inline TSocketPtr MakeUdp() {
   BindSocket(s, 0);
   return s;
 }
+
+// A TCP host (own id 1) with joiners 2 and 3 (records 1, 2, 3). Each joiner's record holds
+// the host's end of a loopback connection; pairs[i].far is that joiner program's end.
+class TcpHostWithTwoJoiners : public OxNetTest {
+ protected:
+  void SetUp() override {
+    OxNetTest::SetUp();
+    Net();
+    OxNetMy->Net_ID = 1;
+    OxNetMy->IP = kLoopback;
+    OxNet->Host = OxNet->Me;
+    OxNetHost = OxNet->Host;
+    OxNet->MeHost = 1;
+    OxNet->Allow_TCP = 1;
+    for (int i = 0; i < 2; ++i) {
+      pairs[i] = MakeTcpPair();
+      ASSERT_TRUE(pairs[i].near && pairs[i].far);
+      rec[i] = OxNetClient::Create(i + 2, kLoopback, SocketLocalPort(pairs[i].far), "", "");
+      rec[i]->TCP_Socket = pairs[i].near;
+    }
+  }
+
+  TcpPair pairs[2];
+  OxNetClientPtr rec[2];
+};
 
 }  // namespace oxtest

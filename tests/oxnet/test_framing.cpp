@@ -14,26 +14,9 @@ namespace {
 // Number of bytes written in a Hex text.
 int HexBytes(const std::string& hex) { return static_cast<int>(hex.size() + 1) / 3; }
 
-// A TCP host (own id 1) with joiners 2 and 3, each record holding one end of a loopback
-// connection whose other end the test reads.
-class HostWithThreeRecords : public oxtest::OxNetTest {
+// The host of records 1, 2 and 3, given frames as they arrive on a joiner's connection.
+class HostWithThreeRecords : public oxtest::TcpHostWithTwoJoiners {
  protected:
-  void SetUp() override {
-    OxNetTest::SetUp();
-    Net();
-    OxNetMy->Net_ID = 1;
-    OxNetMy->IP = kLoopback;
-    OxNet->Host = OxNet->Me;
-    OxNetHost = OxNet->Host;
-    OxNet->MeHost = 1;
-    OxNet->Allow_TCP = 1;
-    for (int i = 0; i < 2; ++i) {
-      pairs[i] = oxtest::MakeTcpPair();
-      ASSERT_TRUE(pairs[i].near && pairs[i].far);
-      rec[i] = OxNetClient::Create(i + 2, kLoopback, SocketLocalPort(pairs[i].far), "", "");
-      rec[i]->TCP_Socket = pairs[i].near;
-    }
-  }
   // The frame as it arrived on record id's connection.
   int Arrive(int id, const std::string& payload) {
     const OxNetClient& via = *rec[id - 2];
@@ -41,9 +24,6 @@ class HostWithThreeRecords : public oxtest::OxNetTest {
   }
   // What reached peer id, waiting for `expected` bytes.
   std::string At(int id, int expected) { return oxtest::Drain(pairs[id - 2].far, expected); }
-
-  oxtest::TcpPair pairs[2];
-  OxNetClientPtr rec[2];
 };
 
 TEST_F(HostWithThreeRecords, RelayTable) {

@@ -9,11 +9,6 @@ namespace {
 class Queues : public oxtest::OxNetTest {
  protected:
   OxNetMessagePtr Msg(int type, const std::string& data) { return OxNetMessage::Create(type, 2, 0, 0, data, 1, 1); }
-  std::vector<std::string> PublicData() const {
-    std::vector<std::string> out;
-    for (const auto& m : OxNetList) out.push_back(m->Data);
-    return out;
-  }
 };
 
 TEST_F(Queues, CreateFillsTheRecordAndQueuesNothing) {

@@ -12,37 +12,16 @@ using oxtest::kLoopback;
 
 namespace {
 
-// A TCP host (own id 1) reading joiners 2 and 3, whose programs write to `peer[i].far`.
-class HostReader : public oxtest::OxNetTest {
+// The host of records 1, 2 and 3 reading what the joiners' programs write.
+class HostReader : public oxtest::TcpHostWithTwoJoiners {
  protected:
-  void SetUp() override {
-    OxNetTest::SetUp();
-    Net();
-    OxNetMy->Net_ID = 1;
-    OxNet->Host = OxNet->Me;
-    OxNet->MeHost = 1;
-    for (int i = 0; i < 2; ++i) {
-      peer[i] = oxtest::MakeTcpPair();
-      ASSERT_TRUE(peer[i].near && peer[i].far);
-      rec[i] = OxNetClient::Create(i + 2, kLoopback, SocketLocalPort(peer[i].far), "", "");
-      rec[i]->TCP_Socket = peer[i].near;
-    }
-  }
   // Joiner id writes raw bytes, and the host's side sees them before the call returns.
   void Write(int id, const std::string& bytes) {
-    const int before = SocketReadAvail(peer[id - 2].near);
-    ASSERT_EQ(peer[id - 2].far->Send(bytes), static_cast<int>(bytes.size()));
-    ASSERT_TRUE(oxtest::WaitForBytes(peer[id - 2].near, before + static_cast<int>(bytes.size())));
+    const int before = SocketReadAvail(pairs[id - 2].near);
+    ASSERT_EQ(pairs[id - 2].far->Send(bytes), static_cast<int>(bytes.size()));
+    ASSERT_TRUE(oxtest::WaitForBytes(pairs[id - 2].near, before + static_cast<int>(bytes.size())));
   }
   int Read(int id) { return OxNet->GetTCPMessage(*rec[id - 2]); }
-  std::vector<std::string> PublicData() const {
-    std::vector<std::string> out;
-    for (const auto& m : OxNetList) out.push_back(m->Data);
-    return out;
-  }
-
-  oxtest::TcpPair peer[2];
-  OxNetClientPtr rec[2];
 };
 
 TEST_F(HostReader, LengthFieldBeforeItsPayloadWaitsForTheWholeFrame) {
@@ -60,7 +39,7 @@ TEST_F(HostReader, LengthFieldBeforeItsPayloadWaitsForTheWholeFrame) {
   Read(2);
   EXPECT_TRUE(OxNetList.IsEmpty());
   EXPECT_EQ(r.LastHeardFrom, 5100);
-  EXPECT_EQ(SocketReadAvail(peer[0].near), 2);
+  EXPECT_EQ(SocketReadAvail(pairs[0].near), 2);
 
   Write(2, Bytes({0x84, 'a', 'b', 'c'}));
   Read(2);
@@ -106,7 +85,7 @@ TEST_F(HostReader, ShortLengthFieldsAndShortPayloads) {
     log.clear();
     Write(2, c.bytes);
     for (int i = 0; i < c.calls; ++i) Read(2);
-    EXPECT_EQ(SocketReadAvail(peer[0].near), 0);
+    EXPECT_EQ(SocketReadAvail(pairs[0].near), 0);
     EXPECT_EQ(OxNet->MsgReceivedCount, c.messages);
     EXPECT_EQ(OxNetList.Count(), c.queued ? 1 : 0);
     if (!c.queued) {
@@ -144,7 +123,7 @@ TEST_F(HostReader, HalfFramesOnTwoConnectionsAreEachCompletedFromTheirOwn) {
 
 TEST_F(HostReader, APeerThatClosedDeliversNothing) {
   Write(2, Bytes({0x00, 0x08, 0x82}));
-  CloseSocket(peer[0].far);
+  CloseSocket(pairs[0].far);
   for (int i = 0; i < 3; ++i) Read(2);
   EXPECT_TRUE(OxNetList.IsEmpty());
   EXPECT_EQ(rec[0]->NextTCPMsgLength, 6);
