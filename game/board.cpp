@@ -1,0 +1,163 @@
+#include "board.h"
+
+#include "messages.h"
+#include "pieces.h"
+#include "random.h"
+
+namespace {
+
+constexpr int kParked = -100;
+
+void Park(t_elements& slot) {
+  slot.x = kParked;
+  slot.y = kParked;
+  slot.Foglalt = 0;
+}
+
+// The slot for the next cell; null when the pool has none to give (slot 162 is never
+// made and -1 means full), so no cell is ever put outside slots 0 to 161.
+t_elements* FreeSlot(ElemPool& pool) {
+  const int i = SzabadKeres(pool);
+  if (i < 0 || i >= POOL_MADE) return nullptr;
+  if (!pool[i]) pool[i].emplace();
+  return &*pool[i];
+}
+
+}  // namespace
+
+int SzabadKeres(const ElemPool& BePalya) {
+  for (int i = 0; i < POOL_SLOTS; ++i)
+    if (!BePalya[i] || BePalya[i]->Foglalt == 0) return i;
+  return -1;
+}
+
+ElemPool& PalyaClear(ElemPool& BePalya) {
+  for (int i = 0; i < POOL_MADE; ++i) {
+    if (!BePalya[i]) continue;
+    Park(*BePalya[i]);
+    BePalya[i]->ElementType.clear();
+  }
+  return BePalya;
+}
+
+ElemPool& PalyaDraw(ElemPool& BePalya, int eltol, const PalyaGrid& BePalyaString) {
+  for (int i = 0; i < POOL_MADE; ++i)
+    if (BePalya[i]) Park(*BePalya[i]);
+  for (int r = 0; r < PALYA_H; ++r) {
+    for (int c = 0; c < PALYA_W; ++c) {
+      const std::string& cell = BePalyaString[c][r];
+      // Only block letters are drawn; anything else a board may hold is an empty cell.
+      if (cell.size() != 1 || cell == " " || !IsBoardCell(cell[0])) continue;
+      t_elements* slot = FreeSlot(BePalya);
+      if (!slot) continue;
+      slot->Foglalt = 1;
+      slot->x = (c + eltol) * CELL_PX;
+      slot->y = r * CELL_PX;
+      slot->ElementImage = BlockImage(cell);
+      slot->ElementType = cell;
+    }
+  }
+  return BePalya;
+}
+
+ElemPool& AddElemToPalya(ElemPool& BePalya, PalyaGrid& BePalyaString, int eltolas) {
+  for (const auto& cell : Elem) {
+    if (!cell) continue;
+    const int X = cell->EltolX + ElemX;
+    const int Y = cell->EltolY + ElemY;
+    if (t_elements* slot = FreeSlot(BePalya)) {
+      slot->Foglalt = 1;
+      slot->x = X * CELL_PX;
+      slot->y = Y * CELL_PX;
+      slot->ElementImage = cell->ElementImage;
+      slot->ElementType = cell->ElementType;
+    }
+    if (X >= 0 && X < PALYA_W && Y >= 0 && Y < PALYA_H) {
+      BePalyaString[X][Y] = cell->ElementType;
+      if (eltolas == 0) Palya1[X][Y] = cell->ElementType;
+    }
+  }
+  NincsElem = 1;
+  return BePalya;
+}
+
+int sorvane(ElemPool&) {
+  int count = 0;
+  // From the top, each full row removed at once: a removal moves only rows already seen.
+  for (int r = 0; r < PALYA_H; ++r) {
+    std::string row;
+    for (int c = 0; c < PALYA_W; ++c) row += Palya1[c][r];
+    if (!row.empty() && row.find(' ') == std::string::npos) {
+      ++count;
+      Sorvan(r);
+    }
+  }
+  if (count >= 2) SendToAll(SZOPATAS_SEND, std::to_string(count));
+  return count > 0 ? 1 : 0;
+}
+
+void Sorvan(int BeSor) {
+  if (BeSor < 0 || BeSor >= PALYA_H) return;
+  PalyaClear(Palya1Elem);
+  for (int r = BeSor; r >= 1; --r)
+    for (int c = 0; c < PALYA_W; ++c) Palya1[c][r] = Palya1[c][r - 1];
+  for (int c = 0; c < PALYA_W; ++c) Palya1[c][0] = " ";
+  PalyaDraw(Palya1Elem, 0, Palya1);
+}
+
+void szopatas(int Hanysor) {
+  // Only this program's own range is taken; a peer's bad count changes nothing.
+  if (Hanysor < 0 || Hanysor > PALYA_H) return;
+  const int n = Hanysor;
+  for (int j = n; j < PALYA_H; ++j)
+    for (int c = 0; c < PALYA_W; ++c) Palya1[c][j - n] = Palya1[c][j];
+  // One gap for all rows of this penalty, never in the first or the last column.
+  const int h = static_cast<int>(Rnd(1, 8));
+  for (int r = PALYA_H - n; r < PALYA_H; ++r)
+    for (int c = 0; c < PALYA_W; ++c) Palya1[c][r] = c == h ? " " : "U";
+  PalyaDraw(Palya1Elem, 0, Palya1);
+  SendToAll(PALYA_SEND, PalyaMessage());
+}
+
+void init() {
+  ElemInit();
+  RaceString = NewRaceString();
+  int k = 0;
+  for (int r = 0; r < PALYA_H; ++r) {
+    for (int c = 0; c < PALYA_W; ++c) {
+      for (PalyaGrid* g : {&Palya1, &RPalya2, &RPalya3, &RPalya4}) (*g)[c][r] = " ";
+      for (ElemPool* pool : {&Palya1Elem, &Palya2Elem, &Palya3Elem, &Palya4Elem}) {
+        if ((*pool)[k]) continue;
+        t_elements slot;
+        slot.ElementType = " ";
+        Park(slot);
+        (*pool)[k] = slot;
+      }
+      ++k;
+    }
+  }
+  PalyaDraw(Palya1Elem, 0, Palya1);
+  PalyaDraw(Palya2Elem, 10, RPalya2);
+  PalyaDraw(Palya3Elem, 20, RPalya3);
+  PalyaDraw(Palya4Elem, 30, RPalya4);
+  ElemX = 0;
+  ElemY = 0;
+  ElemFrame = 1;
+  NincsElem = 1;
+  AktRaceDarab = 0;
+  VegeJel = 0;
+  OsszSzopas = 0;
+  PauseNyom = 0;
+  PlayerPause = "0";
+  AktTip.clear();
+  for (int i = 1; i <= 4; ++i) LanType[i].GameMode = 0;
+}
+
+std::string PalyaText(const PalyaGrid& grid) {
+  std::string text;
+  for (int r = 0; r < PALYA_H; ++r)
+    for (int c = 0; c < PALYA_W; ++c) text += grid[c][r];
+  return text;
+}
+
+std::string PalyaMessage() { return PlayerNumber + PalyaText(Palya1); }

@@ -1,0 +1,44 @@
+#include "messages.h"
+
+#include "board.h"
+#include "game_state.h"
+#include "net_link.h"
+#include "text.h"
+
+const std::string ELEM_SEP = "\xA4";
+
+void SendToAll(int code, const std::string& data) { Net().SendTCP(code, data, 0, 0); }
+
+bool IsPieceLetter(const std::string& s) {
+  return s.size() == 1 && std::string("IJLOSTZ").find(s[0]) != std::string::npos;
+}
+
+bool IsBoardCell(char c) { return c != '\0' && std::string(" IJLOSTZU").find(c) != std::string::npos; }
+
+bool StartRead(const std::string& payload, int from) {
+  if (from != 1 || payload.size() != RACE_LEN) return false;
+  for (char c : payload)
+    if (!IsPieceLetter(std::string(1, c))) return false;
+  RaceString = payload;
+  return true;
+}
+
+bool PlayerNumberRead(const std::string& payload, int from) {
+  if (from != 1 || (payload != "2" && payload != "3" && payload != "4")) return false;
+  PlayerNumber = payload;
+  return true;
+}
+
+void SzopatasRead(const std::string& payload, int from) {
+  // The sender indexes the roster, so only a player number is taken.
+  if (!IsPlayerId(from)) return;
+  if (LanType[OwnNumber()].Team == LanType[from].Team || VegeJel != 0) return;
+  OsszSzopas = TextToInt(payload);
+  szopatas(OsszSzopas);
+  OsszSzopas = 0;
+}
+
+void PauseRead(const std::string& payload) {
+  PlayerPause = payload;
+  PauseNyom = TextToInt(PlayerPause);
+}

@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include "falling_piece.h"
+#include "game_fixture.h"
+#include "input_inject.h"
+#include "StringModules.h"
+
+namespace {
+
+class FallingPiece : public GameTest {
+ protected:
+  void TearDown() override {
+    for (int key : {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_P}) InjectKeyUp(key);
+    GameTest::TearDown();
+  }
+  // The match's placing step: the next piece of the sequence at the top.
+  static void Spawn() {
+    AktRaceDarab += 1;
+    ElemInit();
+    NextElem();
+    NincsElem = 0;
+  }
+  static void Press(int key) {
+    InjectKeyDown(key);
+    InjectKeyUp(key);
+  }
+  static std::vector<std::pair<int, int>> ScreenCells() {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& cell : Elem) out.push_back({cell->x, cell->y});
+    return out;
+  }
+  // Field n of the last piece message.
+  std::string LastPieceField(int n) const {
+    const auto pieces = net.SentData(ELEM_SEND);
+    return pieces.empty() ? "" : darabolo(pieces.back(), ELEM_SEP, n);
+  }
+};
+
+TEST_F(FallingPiece, PlacingPutsTheNextPieceAtColumn3Row2AboveAndSendsIt) {
+  RaceString = "TL" + std::string(998, 'I');
+  Spawn();
+  EXPECT_EQ(AktTip, "T");
+  EXPECT_EQ(std::vector<int>({ElemX, ElemY, rx, ry, ElemFrame}), std::vector<int>({3, -2, 3, -2, 1}));
+  EXPECT_EQ(PieceCells(), (std::vector<std::pair<int, int>>{{4, -1}, {5, -2}, {5, -1}, {5, 0}}));
+  EXPECT_EQ(ScreenCells(), (std::vector<std::pair<int, int>>{{96, -24}, {120, -48}, {120, -24}, {120, 0}}));
+  EXPECT_EQ(net.SentData(ELEM_SEND), std::vector<std::string>({"1\xA4T\xA4" "1\xA4" "4\xA4-1\xA4" "5\xA4-2\xA4" "5\xA4-1\xA4" "5\xA4" "0"}));
+  ASSERT_TRUE(Next1Elements[0]);
+  EXPECT_EQ(Next1Elements[0]->ElementType, "L");
+}
+
+TEST_F(FallingPiece, FirstMessageOfAPieceCarriesTheFrameThePieceBeforeEndedIn) {
+  RaceString = "TS" + std::string(998, 'I');
+  Spawn();
+  EXPECT_EQ(LastPieceField(3), "1");
+  ElemFrame = 3;
+  NincsElem = 1;
+  Spawn();
+  EXPECT_EQ(LastPieceField(2), "S");
+  EXPECT_EQ(LastPieceField(3), "3");
+  EXPECT_EQ(PieceCells(), (std::vector<std::pair<int, int>>{{3, -1}, {4, -1}, {4, 0}, {5, 0}}));  // frame 1
+  EXPECT_EQ(ElemFrame, 1);
+}
+
+TEST_F(FallingPiece, RightPressAtTheWallChangesNothing) {
+  PutPiece("O", 1, 6, 5);  // cells in columns 7 and 8
+  const auto before = ScreenCells();
+  Press(KEY_RIGHT);
+  BillNyom();
+  EXPECT_EQ(ElemX, 6);
+  EXPECT_EQ(ScreenCells(), before);
+  EXPECT_TRUE(net.SentAll().empty());
+}
+
+TEST_F(FallingPiece, SideMovesIntoFilledCellsFallBack) {
+  PutPiece("O", 1, 2, 5);  // columns 3 and 4, rows 6 and 7
+  Palya1[5][7] = "Z";
+  Press(KEY_RIGHT);
+  BillNyom();
+  EXPECT_EQ(ElemX, 2);
+  EXPECT_TRUE(net.SentAll().empty());
+  Press(KEY_LEFT);
+  BillNyom();
+  EXPECT_EQ(ElemX, 1);
+  EXPECT_EQ(net.SentCodes(), std::vector<int>({ELEM_SEND}));
+}
+
+TEST_F(FallingPiece, StandingIAtTheRightWallTurnsFlatPushedBackTwoColumns) {
+  PutPiece("I", 2, 7, 5);  // column 8
+  Press(KEY_UP);
+  BillNyom();
+  EXPECT_EQ(ElemFrame, 3);
+  EXPECT_EQ(ElemX, 5);
+  EXPECT_EQ(PieceCells(), (std::vector<std::pair<int, int>>{{5, 7}, {6, 7}, {7, 7}, {8, 7}}));
+  EXPECT_EQ(net.SentCodes(), std::vector<int>({ELEM_SEND}));
+}
+
+TEST_F(FallingPiece, FreeRotationSendsTwoIdenticalPieceMessages) {
+  PutPiece("T", 1, 3, 5);
+  Press(KEY_UP);
+  BillNyom();
+  EXPECT_EQ(ElemFrame, 2);
+  const auto pieces = net.SentData(ELEM_SEND);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0], pieces[1]);
+  EXPECT_EQ(darabolo(pieces[0], ELEM_SEP, 3), "2");
+}
+
+TEST_F(FallingPiece, RotationAgainstFilledCellsKeepsTheOldFrame) {
+  PutPiece("I", 1, 2, 5);  // flat in row 7, columns 2 to 5
+  Palya1[3][5] = "U";      // frame 2 would stand in column 3, rows 5 to 8
+  Press(KEY_UP);
+  BillNyom();
+  EXPECT_EQ(ElemFrame, 1);
+  EXPECT_EQ(PieceCells(), (std::vector<std::pair<int, int>>{{2, 7}, {3, 7}, {4, 7}, {5, 7}}));
+  EXPECT_EQ(net.SentCodes(), std::vector<int>({ELEM_SEND}));
+}
+
+TEST_F(FallingPiece, FlatIOnTheFloorTurnedLandsStandingOnFreeCells) {
+  PutPiece("I", 1, 2, 15);  // flat in row 17
+  Press(KEY_UP);
+  BillNyom();
+  for (int r = 14; r <= 17; ++r) EXPECT_EQ(Row(r), "...I.....") << r;
+  EXPECT_EQ(NincsElem, 1);
+  EXPECT_EQ(net.SentCodes(), std::vector<int>({PALYA_SEND}));
+  EXPECT_EQ(net.SentData(PALYA_SEND)[0], PalyaMessage());
+}
+
+TEST_F(FallingPiece, RotationOffTheFloorOntoFilledCellsIsRefused) {
+  PutPiece("I", 1, 2, 15);  // flat in row 17, columns 2 to 5
+  // Frame 2 pushed off the floor would stand in column 3, rows 14 to 17.
+  SetRow(14, "...J.....");
+  const PalyaGrid before = Palya1;
+  Press(KEY_UP);
+  BillNyom();
+  EXPECT_EQ(Palya1, before);
+  EXPECT_EQ(NincsElem, 0);
+  EXPECT_EQ(ElemFrame, 1);
+  EXPECT_EQ(PieceCells(), (std::vector<std::pair<int, int>>{{2, 17}, {3, 17}, {4, 17}, {5, 17}}));
+  EXPECT_EQ(net.SentCodes(), std::vector<int>({ELEM_SEND}));
+}
+
+TEST_F(FallingPiece, FirstStepDownOntoFilledCellsTopsOut) {
+  RaceString = std::string(1000, 'T');
+  Palya1[5][1] = "Z";
+  Spawn();
+  clock.Advance(500);
+  net.ClearSent();
+  StartDrop();
+  EXPECT_EQ(VegeJel, 1);
+  EXPECT_EQ(NincsElem, 1);
+  EXPECT_EQ(Row(0), ".....T...");  // only the cell in row 0 was written
+  EXPECT_EQ(Row(1), ".....Z...");
+  EXPECT_EQ(net.SentCodes(), std::vector<int>({PALYA_SEND}));
+}
+
+TEST_F(FallingPiece, PlacingOntoFilledCellsFailsSilentlyUntilTheFirstStep) {
+  RaceString = std::string(1000, 'T');
+  Palya1[5][0] = "Z";
+  Spawn();
+  EXPECT_EQ(VegeJel, 0);
+  EXPECT_TRUE(net.SentAll().empty());
+  EXPECT_EQ(Elem[0]->x, 0);  // no screen position before a successful move
+}
+
+TEST_F(FallingPiece, SecondStepDownOntoFilledCellsLandsWithoutToppingOut) {
+  PutPiece("O", 1, 3, -1);  // rows 0 and 1
+  Palya1[4][2] = "L";
+  ElemY += 1;
+  ElemMove(MOVE_DOWN);
+  EXPECT_EQ(VegeJel, 0);
+  EXPECT_EQ(NincsElem, 1);
+  EXPECT_EQ(Row(0), "....OO...");
+  EXPECT_EQ(Row(1), "....OO...");
+}
+
+TEST_F(FallingPiece, ATopedOutBoardPlacesNoPieceAndTakesNoStep) {
+  RaceString = std::string(1000, 'O');
+  Spawn();
+  VegeJel = 1;
+  const int y = ElemY;
+  net.ClearSent();
+  Spawn();
+  clock.Advance(1000);
+  StartDrop();
+  EXPECT_EQ(ElemY, y);
+  EXPECT_TRUE(net.SentAll().empty());
+  EXPECT_EQ(AktRaceDarab, 2);
+  EXPECT_EQ(AktTip, "O");
+}
+
+struct LandingCase {
+  const char* name;
+  int fullRows;
+  int kell;
+  std::vector<int> afterLanding;
+  std::vector<int> afterPlacing;
+};
+
+TEST_F(FallingPiece, MessagesAfterALandingFollowTheRowsItCompleted) {
+  const LandingCase cases[] = {
+      {"no row", 0, 1, {PALYA_SEND}, {ELEM_SEND}},
+      {"one row", 1, 1, {PALYA_SEND}, {ELEM_SEND, PALYA_SEND}},
+      {"two rows", 2, 1, {PALYA_SEND}, {ELEM_SEND, SZOPATAS_SEND, PALYA_SEND}},
+      {"four rows", 4, 1, {PALYA_SEND}, {ELEM_SEND, SZOPATAS_SEND, PALYA_SEND}},
+      {"one row, board not sent", 1, 0, {}, {ELEM_SEND}},
+      {"two rows, board not sent", 2, 0, {}, {ELEM_SEND, SZOPATAS_SEND}},
+  };
+  for (const LandingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    init();
+    KellKuldeni = c.kell;
+    RaceString = std::string(1000, 'O');
+    for (int r = 0; r < c.fullRows; ++r) SetRow(17 - r, ".UUUUUUUU");
+    PutPiece("I", 2, -1, 14);  // standing in column 0 on the floor
+    net.ClearSent();
+    clock.Advance(500);
+    StartDrop();  // pushed back off the floor: lands where it stood
+    EXPECT_EQ(NincsElem, 1);
+    EXPECT_EQ(net.SentCodes(), c.afterLanding);
+    net.ClearSent();
+    Spawn();
+    EXPECT_EQ(net.SentCodes(), c.afterPlacing);
+    if (c.fullRows >= 2) {
+      EXPECT_EQ(net.SentData(SZOPATAS_SEND)[0], std::to_string(c.fullRows));
+    }
+    if (c.kell == 1 && c.fullRows > 0) {
+      EXPECT_EQ(net.SentData(PALYA_SEND).back(), PalyaMessage());
+    }
+    for (int r = 0; r < c.fullRows; ++r) EXPECT_NE(Row(17 - r), "IUUUUUUUU");
+  }
+}
+
+TEST_F(FallingPiece, GravityStepsOnceATimerTickAndRemakesTheTimer) {
+  PutPiece("O", 1, 3, 2);
+  clock.Advance(499);
+  StartDrop();
+  EXPECT_EQ(ElemY, 2);
+  clock.Advance(1);
+  StartDrop();
+  EXPECT_EQ(ElemY, 3);
+  StartDrop();
+  EXPECT_EQ(ElemY, 3);
+  clock.Advance(2000);  // four ticks piled up
+  StartDrop();
+  StartDrop();
+  EXPECT_EQ(ElemY, 4);
+  clock.Advance(500);
+  StartDrop();
+  EXPECT_EQ(ElemY, 5);
+  EXPECT_EQ(net.SentData(ELEM_SEND).size(), 3u);
+}
+
+TEST_F(FallingPiece, PauseStopsGravityButNotTheKeys) {
+  PutPiece("O", 1, 3, 2);
+  PauseNyom = 2;
+  clock.Advance(1500);
+  StartDrop();
+  EXPECT_EQ(ElemY, 2);
+  Press(KEY_LEFT);
+  BillNyom();
+  EXPECT_EQ(ElemX, 2);
+  Press(KEY_UP);
+  BillNyom();
+  EXPECT_EQ(net.SentData(ELEM_SEND).size(), 3u);
+  PauseNyom = 0;
+  StartDrop();
+  EXPECT_EQ(ElemY, 3);  // the ticks of the pause give one step
+}
+
+TEST_F(FallingPiece, HeldRightRepeatsOnTheKeyTimer) {
+  PutPiece("O", 1, -1, 2);  // columns 0 and 1
+  InjectKeyDown(KEY_RIGHT);
+  std::vector<int> movedAt;
+  for (int t = 0; t <= 500; t += 16) {
+    const int x = ElemX;
+    BillNyom();
+    if (ElemX != x) movedAt.push_back(t);
+    clock.Advance(16);
+  }
+  // The press moves at once, then a held move in the first frame after each tick of
+  // the timer re-made by the move before (1/11 s).
+  EXPECT_EQ(movedAt, std::vector<int>({0, 96, 192, 288, 384, 480}));
+}
+
+TEST_F(FallingPiece, TwoPressesInOneFrameMoveOnce) {
+  PutPiece("O", 1, 2, 2);
+  Press(KEY_RIGHT);
+  Press(KEY_RIGHT);
+  BillNyom();
+  EXPECT_EQ(ElemX, 3);
+}
+
+TEST_F(FallingPiece, APressMoveLeavesNoHeldMoveInTheSameFrame) {
+  PutPiece("O", 1, 2, 2);
+  clock.Advance(200);  // the key timer has ticked
+  InjectKeyDown(KEY_RIGHT);
+  BillNyom();  // press of right: one move
+  EXPECT_EQ(ElemX, 3);
+  clock.Advance(200);
+  Press(KEY_LEFT);
+  BillNyom();  // press of left while right is held: only the press moves
+  EXPECT_EQ(ElemX, 2);
+}
+
+TEST_F(FallingPiece, DownMovesOnlyWhileHeldAndOnlyAfterATick) {
+  PutPiece("O", 1, 2, 2);
+  Press(KEY_DOWN);
+  clock.Advance(200);
+  BillNyom();
+  EXPECT_EQ(ElemY, 2);  // no press move for down
+  InjectKeyDown(KEY_DOWN);
+  BillNyom();
+  EXPECT_EQ(ElemY, 3);
+  clock.Advance(50);
+  BillNyom();
+  EXPECT_EQ(ElemY, 3);
+  clock.Advance(50);
+  BillNyom();
+  EXPECT_EQ(ElemY, 4);
+}
+
+TEST_F(FallingPiece, ABlockedRotationFallsBackToWhereTheCallBegan) {
+  PutPiece("T", 1, 2, 5);
+  Palya1[1][6] = "U";  // frame 2 one column left would cover it
+  Press(KEY_LEFT);
+  Press(KEY_UP);
+  BillNyom();
+  // The left move is undone by the rotation's fall-back; the new frame fits there.
+  EXPECT_EQ(ElemX, 2);
+  EXPECT_EQ(ElemFrame, 2);
+  EXPECT_EQ(net.SentData(ELEM_SEND).size(), 2u);
+}
+
+TEST_F(FallingPiece, KeysDoNothingBeforeTheFirstPieceOfAMatch) {
+  PutPiece("T", 1, 3, 5);  // the last piece of the previous match
+  init();
+  clock.Advance(200);
+  InjectKeyDown(KEY_DOWN);
+  Press(KEY_UP);
+  Press(KEY_RIGHT);
+  Press(KEY_P);
+  BillNyom();
+  EXPECT_TRUE(net.SentAll().empty());
+  EXPECT_EQ(PauseNyom, 0);
+}
+
+struct PauseCase {
+  const char* name;
+  std::string own;
+  int pausedBy;  // 0: running
+  std::vector<std::string> sent;
+  int pauseAfter;
+};
+
+TEST_F(FallingPiece, PauseKeyPausesAndOnlyThePauserOrPlayer1Resumes) {
+  const PauseCase cases[] = {
+      {"player 3 pauses", "3", 0, {"3"}, 3},
+      {"player 3 resumes its pause", "3", 3, {"0"}, 0},
+      {"player 2 cannot resume player 3's pause", "2", 3, {}, 3},
+      {"player 1 resumes anyone's pause", "1", 3, {"0"}, 0},
+  };
+  for (const PauseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    init();
+    net.ClearSent();
+    PutPiece("O", 1, 3, 3);
+    PlayerNumber = c.own;
+    if (c.pausedBy) PauseRead(std::to_string(c.pausedBy));
+    Press(KEY_P);
+    BillNyom();
+    EXPECT_EQ(net.SentData(PAUSE_SEND), c.sent);
+    EXPECT_EQ(PauseNyom, c.pauseAfter);
+  }
+}
+
+TEST_F(FallingPiece, CollisionIgnoresSquaresAboveAndBesideTheBoard) {
+  for (auto& col : Palya1) col.fill("U");
+  ElemTolt(AktElem, "I", 1);
+  ElemX = 0;
+  ElemY = -3;  // row 2 of the frame is row -1
+  EXPECT_EQ(utkozes(), 0);
+  ElemTolt(AktElem, "I", 2);  // column 1
+  ElemX = -2;
+  ElemY = 5;
+  EXPECT_EQ(utkozes(), 0);
+  ElemX = 8;
+  EXPECT_EQ(utkozes(), 0);
+  ElemX = 7;
+  EXPECT_EQ(utkozes(), 1);
+}
+
+}  // namespace
