@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "builtin_font.h"
 #include "clock.h"
@@ -57,78 +58,97 @@ struct Rgba {
   uint32_t r, g, b, a;
 };
 
-// Blends one source pixel (already coloured) over the frame pixel under the current mode.
-// `ga` is the global alpha as 0..255.
-inline void BlendPixel(uint32_t& dst, Rgba s, uint32_t ga, int mode) {
-  const uint32_t dr = (dst >> 16) & 0xFF, dg = (dst >> 8) & 0xFF, db = dst & 0xFF;
-  uint32_t r, g, b;
-  switch (mode) {
-    case SOLIDBLEND:
-      r = s.r, g = s.g, b = s.b;
-      break;
-    case MASKBLEND:
-      if (Mul255(s.a, ga) < 128) return;
-      r = s.r, g = s.g, b = s.b;
-      break;
-    case LIGHTBLEND: {
-      const uint32_t a = Mul255(s.a, ga);
-      if (a == 0) return;
-      r = std::min(255u, dr + Mul255(s.r, a));
-      g = std::min(255u, dg + Mul255(s.g, a));
-      b = std::min(255u, db + Mul255(s.b, a));
-      break;
-    }
-    case SHADEBLEND: {
-      // Multiplied where the image is opaque; its transparent surroundings leave the frame alone.
-      const uint32_t a = Mul255(s.a, ga);
-      if (a == 0) return;
-      r = Mul255(Mul255(dr, s.r), a) + Mul255(dr, 255 - a);
-      g = Mul255(Mul255(dg, s.g), a) + Mul255(dg, 255 - a);
-      b = Mul255(Mul255(db, s.b), a) + Mul255(db, 255 - a);
-      break;
-    }
-    default: {  // ALPHABLEND
-      const uint32_t a = Mul255(s.a, ga);
-      if (a == 0) return;
-      if (a == 255) {
-        r = s.r, g = s.g, b = s.b;
-      } else {
-        r = Mul255(s.r, a) + Mul255(dr, 255 - a);
-        g = Mul255(s.g, a) + Mul255(dg, 255 - a);
-        b = Mul255(s.b, a) + Mul255(db, 255 - a);
-      }
-      break;
-    }
-  }
-  dst = 0xFF000000u | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
-}
+inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
 
-// Draws a source of w by h pixels at (x, y) under the current state. `fetch(tx, ty)` gives
-// the source pixel before colouring.
-template <class Fetch>
-void Rasterize(float x, float y, double w, double h, const DrawTransform& t, Fetch fetch) {
+// One blend mode: how a source pixel (already coloured) meets the frame pixel.
+// `ga` is the global alpha as 0..255.
+struct SolidBlend {
+  static void Apply(uint32_t& dst, Rgba s, uint32_t) { dst = Pack(s.r, s.g, s.b); }
+};
+struct MaskBlend {
+  static void Apply(uint32_t& dst, Rgba s, uint32_t ga) {
+    if (Mul255(s.a, ga) >= 128) dst = Pack(s.r, s.g, s.b);
+  }
+};
+struct AlphaBlend {
+  static void Apply(uint32_t& dst, Rgba s, uint32_t ga) {
+    const uint32_t a = Mul255(s.a, ga);
+    if (a == 0) return;
+    if (a == 255) {
+      dst = Pack(s.r, s.g, s.b);
+      return;
+    }
+    const uint32_t na = 255 - a;
+    dst = Pack(Mul255(s.r, a) + Mul255(dst >> 16 & 0xFF, na), Mul255(s.g, a) + Mul255(dst >> 8 & 0xFF, na),
+               Mul255(s.b, a) + Mul255(dst & 0xFF, na));
+  }
+};
+struct LightBlend {
+  static void Apply(uint32_t& dst, Rgba s, uint32_t ga) {
+    const uint32_t a = Mul255(s.a, ga);
+    if (a == 0) return;
+    dst = Pack(std::min(255u, (dst >> 16 & 0xFF) + Mul255(s.r, a)), std::min(255u, (dst >> 8 & 0xFF) + Mul255(s.g, a)),
+               std::min(255u, (dst & 0xFF) + Mul255(s.b, a)));
+  }
+};
+// Multiplied where the image is opaque; its transparent surroundings leave the frame alone.
+struct ShadeBlend {
+  static void Apply(uint32_t& dst, Rgba s, uint32_t ga) {
+    const uint32_t a = Mul255(s.a, ga);
+    if (a == 0) return;
+    const uint32_t na = 255 - a;
+    const uint32_t dr = dst >> 16 & 0xFF, dg = dst >> 8 & 0xFF, db = dst & 0xFF;
+    dst = Pack(Mul255(Mul255(dr, s.r), a) + Mul255(dr, na), Mul255(Mul255(dg, s.g), a) + Mul255(dg, na),
+               Mul255(Mul255(db, s.b), a) + Mul255(db, na));
+  }
+};
+
+// Covers the placed pixels inside the frame with `fetch(tx, ty)`, the source pixel before
+// colouring, under blend mode B.
+template <class B, class Fetch>
+void Cover(const Placement& p, Fetch fetch) {
   Display& d = g_display;
-  if (d.frame.empty()) return;
-  const Placement p(x, y, w, h, t);
-  if (p.Empty()) return;
-  const uint32_t ga = static_cast<uint32_t>(std::lround(std::max(0.0f, std::min(1.0f, g_state.alpha)) * 255.0f));
+  const uint32_t ga = static_cast<uint32_t>(std::lround(g_state.alpha * 255.0f));
   const uint32_t cr = g_state.r, cg = g_state.g, cb = g_state.b;
   const bool white = cr == 255 && cg == 255 && cb == 255;
-  const int mode = g_state.blend;
+  const auto put = [&](uint32_t& dst, Rgba s) {
+    if (!white) s = {Mul255(s.r, cr), Mul255(s.g, cg), Mul255(s.b, cb), s.a};
+    B::Apply(dst, s, ga);
+  };
   const int y0 = std::max(p.top, 0), y1 = std::min(p.bottom, d.height);
   for (int py = y0; py < y1; ++py) {
+    uint32_t* row = d.frame.data() + static_cast<size_t>(py) * d.width;
     int x0, x1;
     p.Span(py, x0, x1);
     x0 = std::max(x0, 0);
     x1 = std::min(x1, d.width);
-    uint32_t* row = d.frame.data() + static_cast<size_t>(py) * d.width;
-    for (int px = x0; px < x1; ++px) {
-      int tx, ty;
-      if (!p.Texel(px, py, tx, ty)) continue;
-      Rgba s = fetch(tx, ty);
-      if (!white) s = {Mul255(s.r, cr), Mul255(s.g, cg), Mul255(s.b, cb), s.a};
-      BlendPixel(row[px], s, ga, mode);
+    if (p.Unscaled()) {
+      const int ty = py - p.top;
+      for (int px = x0; px < x1; ++px) put(row[px], fetch(px - p.left, ty));
+      continue;
     }
+    const int64_t du = p.StepU(), dv = p.StepV();
+    int64_t u = p.RowU(py) + du * x0, v = p.RowV(py) + dv * x0;
+    for (int px = x0; px < x1; ++px, u += du, v += dv) {
+      int tx, ty;
+      if (p.SourceTexel(u, v, tx, ty)) put(row[px], fetch(tx, ty));
+    }
+  }
+}
+
+// Draws a source of w by h pixels at (x, y) under transform t and the current colour,
+// alpha and blend.
+template <class Fetch>
+void Rasterize(float x, float y, double w, double h, const DrawTransform& t, Fetch fetch) {
+  if (g_display.frame.empty()) return;
+  const Placement p(x, y, w, h, t);
+  if (p.Empty()) return;
+  switch (g_state.blend) {
+    case SOLIDBLEND: return Cover<SolidBlend>(p, fetch);
+    case MASKBLEND: return Cover<MaskBlend>(p, fetch);
+    case LIGHTBLEND: return Cover<LightBlend>(p, fetch);
+    case SHADEBLEND: return Cover<ShadeBlend>(p, fetch);
+    default: return Cover<AlphaBlend>(p, fetch);
   }
 }
 
@@ -141,6 +161,22 @@ void CloseDisplay() {
   g_windowId = 0;
   d = Display();
   if (hadWindow) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// True for a GL renderer that the CPU draws itself (Mesa's llvmpipe and kin, as under
+// Xvfb or in a virtual machine). The frame is drawn by the CPU already; such a renderer only
+// adds threads that copy it again, several times the cost of the window's own framebuffer.
+bool CpuDrawnGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  const char* name = reinterpret_cast<const char*>(getString(0x1F01));  // GL_RENDERER
+  if (!name) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (std::strstr(name, soft)) return true;
+  return false;
 }
 
 // Sleeps until the next paced flip is due; falls back in step when far behind.
@@ -185,9 +221,16 @@ bool Graphics(int width, int height, int /*depth*/, int /*hz*/, int /*flags*/) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, 0);
-  if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+  d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (d.renderer && CpuDrawnGl(d.renderer)) {
+    SDL_DestroyRenderer(d.renderer);
+    d.renderer = nullptr;
+  }
+  if (!d.renderer) {
+    // The window's own framebuffer, not a GL texture behind it, for the same reason.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (d.renderer) {
     SDL_RenderSetLogicalSize(d.renderer, width, height);
     d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -309,8 +352,9 @@ void DrawText(const std::string& text, float x, float y) {
   if (text.empty()) return;
   const std::string& t = text;
   Rasterize(x, y, static_cast<double>(kFontCellW) * t.size(), kFontCellH, g_state.transform, [&t](int tx, int ty) {
-    const uint8_t code = static_cast<uint8_t>(t[tx / kFontCellW]);
-    return FontPixel(code, tx % kFontCellW, ty) ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0};
+    static_assert(kFontCellW == 8, "a glyph row is one byte");
+    const uint8_t row = kBuiltinGlyphs[static_cast<uint8_t>(t[tx >> 3])][ty];
+    return (row >> (7 - (tx & 7))) & 1 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0};
   });
 }
 

@@ -6,7 +6,7 @@
 namespace {
 
 // Far enough off screen for any placement the game makes; keeps the pixel loops bounded.
-constexpr double kLimit = 1 << 20;
+constexpr double kLimit = 1 << 18;
 
 int ClampToInt(double v) { return static_cast<int>(std::max(-kLimit, std::min(kLimit, v))); }
 
@@ -25,7 +25,7 @@ void SinCos(float degrees, double& s, double& c) {
   }
 }
 
-// The range of X for which a * X + b lies in [0, limit), widened by a pixel on each side.
+// The range of px for which a * px + b lies in [0, limit), widened by a pixel on each side.
 void SolveRange(double a, double b, double limit, double& lo, double& hi) {
   if (a == 0.0) {
     if (b >= 0.0 && b < limit) { lo = -kLimit; hi = kLimit; }
@@ -40,11 +40,11 @@ void SolveRange(double a, double b, double limit, double& lo, double& hi) {
 
 }  // namespace
 
-Placement::Placement(double x, double y, double w, double h, const DrawTransform& t) : w_(w), h_(h) {
+Placement::Placement(double x, double y, double w, double h, const DrawTransform& t) {
   const double sx = t.scaleX, sy = t.scaleY, hx = t.handleX, hy = t.handleY;
   if (!(w > 0) || !(h > 0) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(hx) ||
       !std::isfinite(hy) || !std::isfinite(sx) || !std::isfinite(sy) || sx == 0 || sy == 0 ||
-      !std::isfinite(t.rotation))
+      !std::isfinite(t.rotation) || w > kLimit || h > kLimit)
     return;  // stays empty
 
   double s, c;
@@ -59,13 +59,30 @@ Placement::Placement(double x, double y, double w, double h, const DrawTransform
     return;
   }
 
-  // Forward: dest = (x, y) + R * S * (src - handle). Inverse: src = handle + S^-1 * R^T * (dest - (x, y)).
-  ux_ = c / sx;
-  uy_ = s / sx;
-  u0_ = hx - (c * x + s * y) / sx;
-  vx_ = -s / sy;
-  vy_ = c / sy;
-  v0_ = hy - (-s * x + c * y) / sy;
+  // Forward: dest = (x, y) + R * S * (src - handle). Back: src = handle + S^-1 * R^T * (dest - (x, y)),
+  // taken at pixel centres (px + 0.5, py + 0.5).
+  const double ux = c / sx, uy = s / sx, vx = -s / sy, vy = c / sy;
+  const double u0 = hx - (c * x + s * y) / sx + 0.5 * (ux + uy);
+  const double v0 = hy - (-s * x + c * y) / sy + 0.5 * (vx + vy);
+  // Beyond these the fixed-point sums could overflow: such an image is a speck (scaled
+  // below 1/1024) or lies far away.
+  constexpr double kMaxStep = 1 << 10, kMaxBase = 1 << 27;
+  if (std::fabs(ux) > kMaxStep || std::fabs(uy) > kMaxStep || std::fabs(vx) > kMaxStep ||
+      std::fabs(vy) > kMaxStep || std::fabs(u0) > kMaxBase || std::fabs(v0) > kMaxBase)
+    return;
+  const double one = static_cast<double>(int64_t(1) << kFraction);
+  // A pixel centre that falls exactly on a texel edge belongs to the texel after it (so a
+  // 2.5 times stretch gives rows of 2, 3, 2, 3 ... pixels). Steps such as 1 / 2.5 are not
+  // exact in binary; a nudge far above their rounding keeps such edges where they belong.
+  const int64_t nudge = int64_t(1) << (kFraction - 16);
+  ux_ = std::llround(ux * one);
+  uy_ = std::llround(uy * one);
+  u0_ = std::llround(u0 * one) + nudge;
+  vx_ = std::llround(vx * one);
+  vy_ = std::llround(vy * one);
+  v0_ = std::llround(v0 * one) + nudge;
+  w_ = std::llround(w * one);
+  h_ = std::llround(h * one);
 
   double minX = kLimit, maxX = -kLimit, minY = kLimit, maxY = -kLimit;
   const double cu[4] = {0, w, 0, w}, cv[4] = {0, 0, h, h};
@@ -83,22 +100,6 @@ Placement::Placement(double x, double y, double w, double h, const DrawTransform
   bottom = ClampToInt(std::ceil(maxY) + 1);
 }
 
-bool Placement::Texel(int px, int py, int& tx, int& ty) const {
-  if (px < left || px >= right || py < top || py >= bottom) return false;
-  if (unscaled_) {
-    tx = px - left;
-    ty = py - top;
-    return true;
-  }
-  const double X = px + 0.5, Y = py + 0.5;
-  const double u = ux_ * X + uy_ * Y + u0_;
-  const double v = vx_ * X + vy_ * Y + v0_;
-  if (!(u >= 0.0 && u < w_ && v >= 0.0 && v < h_)) return false;
-  tx = static_cast<int>(u);  // u >= 0, so truncation is floor
-  ty = static_cast<int>(v);
-  return true;
-}
-
 void Placement::Span(int py, int& x0, int& x1) const {
   x0 = x1 = left;
   if (py < top || py >= bottom) return;
@@ -106,11 +107,11 @@ void Placement::Span(int py, int& x0, int& x1) const {
     x1 = right;
     return;
   }
-  const double Y = py + 0.5;
+  // The fixed-point values are exact in doubles, so a zero step decides exactly; other
+  // ranges are widened by a pixel, and Texel has the last word.
   double ulo, uhi, vlo, vhi;
-  SolveRange(ux_, uy_ * Y + u0_, w_, ulo, uhi);
-  SolveRange(vx_, vy_ * Y + v0_, h_, vlo, vhi);
-  // The ranges are of X = px + 0.5; widened already, so px = X is safe on both ends.
+  SolveRange(static_cast<double>(ux_), static_cast<double>(RowU(py)), static_cast<double>(w_), ulo, uhi);
+  SolveRange(static_cast<double>(vx_), static_cast<double>(RowV(py)), static_cast<double>(h_), vlo, vhi);
   const double lo = std::max({ulo, vlo, static_cast<double>(left)});
   const double hi = std::min({uhi, vhi, static_cast<double>(right)});
   if (lo >= hi) return;

@@ -6,7 +6,7 @@ pkgs=(build-essential cmake pkg-config
       libsdl2-dev libpng-dev zlib1g-dev liblua5.1-0-dev
       libfreetype-dev fonts-dejavu-core
       libgtest-dev libgmock-dev libbenchmark-dev
-      xvfb xdotool x11-utils clang libclang-rt-14-dev)
+      xvfb xdotool x11-utils x11-apps clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
