@@ -389,4 +389,22 @@ TEST_F(FallingPiece, CollisionIgnoresSquaresAboveAndBesideTheBoard) {
   EXPECT_EQ(utkozes(), 1);
 }
 
+TEST_F(FallingPiece, EsheteTellsWhetherTheCellsBelowThePieceAreFree) {
+  const struct {
+    const char* name;
+    int y;
+    bool blockBelow;
+    int result;
+  } cases[] = {{"free below", 5, false, 1}, {"a block below", 5, true, 0}, {"on the floor", 15, false, 0}};
+  for (const auto& c : cases) {
+    init();
+    PutPiece("O", 1, 3, c.y);  // columns 4 and 5, rows y + 1 and y + 2
+    if (c.blockBelow) Palya1[5][c.y + 3] = "U";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(eshete(), c.result) << c.name;
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.size(), 18u * 10) << c.name;
+  }
+}
+
 }  // namespace
