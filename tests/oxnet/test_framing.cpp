@@ -164,7 +164,31 @@ TEST_F(HostWithThreeRecords, ReceiveTraceOfAFrame) {
   EXPECT_TRUE(log.empty());
 }
 
-TEST_F(HostWithThreeRecords, SendingAFrameCountsTracesAndWritesTheBytes) {
+TEST_F(HostWithThreeRecords, FramesOfTheWorkedExamples) {
+  const struct {
+    const char* what;
+    int type, to, from;
+    std::string data, bytes;
+  } cases[] = {
+      {"joiner 2 to every peer", 5, 0, 2, "abc", "00 08 80 8A 84 61 62 63"},
+      {"the host to joiner 2", 5, 2, 1, "abc", "00 08 84 8A 82 61 62 63"},
+      {"joiner 2's frame passed on to joiner 3", 5, 3, 2, "abc", "00 08 86 8A 84 61 62 63"},
+      {"a 300-byte payload", -59, 2, 1, std::string(297, 'x'), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int size = static_cast<int>(c.data.size()) + 5;
+    EXPECT_EQ(OxNet->SendTCPData(c.type, c.data, rec[0]->TCP_Socket, c.to, c.from), std::to_string(size));
+    const std::string got = At(2, size);
+    if (c.bytes.empty()) {
+      EXPECT_EQ(Hex(got.substr(0, 5)), "01 2E 84 F5 82");
+    } else {
+      EXPECT_EQ(Hex(got), c.bytes);
+    }
+  }
+}
+
+TEST_F(HostWithThreeRecords, SendingAFrameCountsAndTraces) {
   OxNetDebugSend = 1;
   EXPECT_EQ(OxNet->SendTCPData(5, "abc", rec[0]->TCP_Socket, 2, 1), "8");
   EXPECT_EQ(Hex(At(2, 8)), "00 08 84 8A 82 61 62 63");
@@ -175,10 +199,6 @@ TEST_F(HostWithThreeRecords, SendingAFrameCountsTracesAndWritesTheBytes) {
   EXPECT_EQ(OxNet->DataSent, 3);
   EXPECT_EQ(OxNet->BytesSent, 8);
   EXPECT_EQ(OxNet->BytesSentCount, 6);
-
-  // A 300-byte payload has the length field 01 2E.
-  EXPECT_EQ(OxNet->SendTCPData(-59, std::string(297, 'x'), rec[0]->TCP_Socket, 2, 1), "302");
-  EXPECT_EQ(Hex(At(2, 302).substr(0, 5)), "01 2E 84 F5 82");
 }
 
 TEST_F(HostWithThreeRecords, FrameWithoutASocketIsCountedButNotSent) {

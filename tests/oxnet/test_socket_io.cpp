@@ -52,6 +52,19 @@ TEST_F(HostReader, LengthFieldBeforeItsPayloadWaitsForTheWholeFrame) {
   EXPECT_EQ(OxNet->BytesReceived, 8);
 }
 
+TEST_F(HostReader, FramePassedOnCountsAsReceivedButNotAsHandled) {
+  Write(2, Bytes({0x00, 0x08, 0x86, 0x8A, 0x84, 'a', 'b', 'c'}));  // for joiner 3 only
+  Read(2);
+  EXPECT_EQ(Hex(oxtest::Drain(pairs[1].far, 8)), "00 08 86 8A 84 61 62 63");
+  EXPECT_TRUE(OxNetList.IsEmpty());
+  EXPECT_EQ(OxNet->MsgReceivedCount, 1);
+  EXPECT_EQ(OxNet->DataReceived, 3);
+  EXPECT_EQ(OxNet->BytesReceived, 8);
+  EXPECT_EQ(rec[0]->BytesReceivedFrom, 8);  // the connection's bytes only
+  EXPECT_EQ(rec[0]->MessagesFrom, 0);
+  EXPECT_EQ(rec[0]->DataReceivedFrom, 0);
+}
+
 TEST_F(HostReader, OneFramePerCallEvenWhenMoreWait) {
   Write(2, Bytes({0x00, 0x06, 0x82, 0x8A, 0x84, '1', 0x00, 0x06, 0x82, 0x8A, 0x84, '2'}));
   Read(2);
