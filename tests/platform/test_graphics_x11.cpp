@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "graphics.h"
 #include "input.h"
 
@@ -39,11 +41,14 @@ class Xvfb {
     }
     close(fds[1]);
     if (pid_ < 0) return false;
-    char buf[32] = {};
-    const ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    // Read through the line's end: the server writes it in pieces and stops when the pipe
+    // closes before it is done.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    if (n <= 0) return false;
-    display_ = ":" + std::to_string(std::atoi(buf));
+    if (number.empty()) return false;
+    display_ = ":" + number;
     return true;
   }
   ~Xvfb() {
@@ -96,7 +101,7 @@ TEST(GraphicsOnX11, LogicalCoordinatesAreScreenCoordinates) {
   ASSERT_TRUE(server.Start());
   setenv("DISPLAY", server.display().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
-  ASSERT_TRUE(Graphics(1024, 768, 16, 0, 0));
+  ASSERT_TRUE(Graphics(1024, 768, 16, 0, 0)) << SDL_GetError() << " on " << server.display();
 
   Cls();
   SetColor(255, 0, 0);
