@@ -213,7 +213,7 @@ unsigned DisplayWindowId() { return g_windowId; }
 bool Graphics(int width, int height, int /*depth*/, int /*hz*/, int /*flags*/) {
   if (width <= 0 || height <= 0) return false;
   CloseDisplay();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!EnsureSdlEvents() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   Display& d = g_display;
   d.window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                               SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -165,7 +165,12 @@ bool EnsureSdlEvents() {
   static std::mutex m;
   static bool started = false;
   std::lock_guard<std::mutex> lock(m);
-  if (!started) started = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+  if (!started) {
+    // SDL would turn SIGINT and SIGTERM into a quit event, which nothing here reads: the
+    // program could then no longer be stopped by them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    started = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+  }
   return started;
 }
 

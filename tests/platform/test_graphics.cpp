@@ -1,5 +1,6 @@
 // Drawing on a real (headless) SDL display, read back from the frame.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdlib>
 
@@ -79,6 +80,14 @@ TEST_F(GraphicsTest, DisplayHasTheLogicalSizeAndBlendsByDefault) {
   // edges must look right before and after.
   EXPECT_EQ(GetBlend(), ALPHABLEND);
   EXPECT_FLOAT_EQ(GetAlpha(), 1.0f);
+}
+
+TEST_F(GraphicsTest, OpeningTheDisplayLeavesTerminationSignalsToTheProgram) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    struct sigaction sa {};
+    ASSERT_EQ(sigaction(sig, nullptr, &sa), 0);
+    EXPECT_EQ(sa.sa_handler, SIG_DFL) << sig;
+  }
 }
 
 TEST_F(GraphicsTest, ClsFillsWithTheClearColour) {

@@ -144,6 +144,17 @@ TEST(GraphicsOnX11, LogicalCoordinatesAreScreenCoordinates) {
   }
   EXPECT_EQ(escapes, 1);
   EXPECT_EQ(GetChar(), 27);
+
+  // Typed text arrives through the system's text input, one character at a time.
+  ASSERT_EQ(std::system((xdotool + "type 10.a").c_str()), 0);
+  std::string typed;
+  const auto give_up_text = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (typed.size() < 4 && std::chrono::steady_clock::now() < give_up_text) {
+    Flip(-1);
+    for (int c; (c = GetChar()) != 0;) typed += char(c);
+  }
+  EXPECT_EQ(typed, "10.a");
+  EXPECT_EQ(KeyHit('A'), 1);
   EndGraphics();
 }
 

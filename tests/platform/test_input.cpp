@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -244,6 +246,15 @@ TEST_F(InputTest, InjectionSeamDrivesTheSameState) {
   EXPECT_EQ(MouseY(), 715);
   EXPECT_EQ(MouseHit(1), 1);
   EXPECT_EQ(MouseHit(2), 1);
+}
+
+TEST_F(InputTest, PollingLeavesTerminationSignalsToTheProgram) {
+  // A quit event that nobody reads would make the program deaf to SIGINT and SIGTERM.
+  for (int sig : {SIGINT, SIGTERM}) {
+    struct sigaction sa {};
+    ASSERT_EQ(sigaction(sig, nullptr, &sa), 0);
+    EXPECT_EQ(sa.sa_handler, SIG_DFL) << sig;
+  }
 }
 
 TEST_F(InputTest, KeyHeldOnAnotherThreadEndsAPollingWait) {
