@@ -233,21 +233,25 @@ bool Graphics(int width, int height, int /*depth*/, int /*hz*/, int /*flags*/) {
   }
   if (d.renderer) {
     SDL_RenderSetLogicalSize(d.renderer, width, height);
-    d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    // XRGB, as windows are: the frame's top byte is ignored and the copy to the window
+    // needs no conversion.
+    d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
   }
   if (!d.texture) {
     CloseDisplay();
     return false;
   }
   SDL_SetTextureScaleMode(d.texture, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_NONE);
   SDL_RendererInfo info;
   d.vsync = SDL_GetRendererInfo(d.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
   // Pacing stays on even with vertical sync: some drivers report it and never wait. Its
-  // period is a little shorter than the refresh, so a display that does wait sets the pace.
+  // period is a little shorter than the refresh (16 ms at 60 Hz), so a display that does
+  // wait sets the pace and is never missed because of it.
   SDL_DisplayMode mode;
   int refresh = 60;
   if (SDL_GetWindowDisplayMode(d.window, &mode) == 0 && mode.refresh_rate > 0) refresh = mode.refresh_rate;
-  d.periodMs = std::max(1, 1000 / refresh);
+  d.periodMs = std::max(1, 999 / refresh);
   d.width = width;
   d.height = height;
   d.frame.assign(static_cast<size_t>(width) * height, g_state.clsColor);
