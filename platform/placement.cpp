@@ -7,6 +7,8 @@ namespace {
 
 // Far enough off screen for any placement the game makes; keeps the pixel loops bounded.
 constexpr double kLimit = 1 << 18;
+// The largest source extent whose fixed-point form fits (a text of millions of characters).
+constexpr double kMaxExtent = 1 << 28;
 
 int ClampToInt(double v) { return static_cast<int>(std::max(-kLimit, std::min(kLimit, v))); }
 
@@ -44,7 +46,7 @@ Placement::Placement(double x, double y, double w, double h, const DrawTransform
   const double sx = t.scaleX, sy = t.scaleY, hx = t.handleX, hy = t.handleY;
   if (!(w > 0) || !(h > 0) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(hx) ||
       !std::isfinite(hy) || !std::isfinite(sx) || !std::isfinite(sy) || sx == 0 || sy == 0 ||
-      !std::isfinite(t.rotation) || w > kLimit || h > kLimit)
+      !std::isfinite(t.rotation) || w > kMaxExtent || h > kMaxExtent)
     return;  // stays empty
 
   double s, c;

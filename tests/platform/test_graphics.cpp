@@ -324,6 +324,21 @@ TEST_F(GraphicsTest, DrawingOffTheEdgesIsClipped) {
   ExpectNear(At(1023, 767), {255, 255, 255}, "bottom-right");
 }
 
+TEST_F(GraphicsTest, VeryLongTextShowsWhatFitsOnScreen) {
+  // Texts may come from other players; one far wider than the screen still shows its start.
+  const std::string text(400000, 'H');
+  DrawText(text, 0, 0);
+  SetTransform(0, 2, 2);
+  DrawText(text, 0, 100);
+  for (int c = 0; c < kFontCellW; ++c) {
+    for (int r = 0; r < kFontCellH; ++r) {
+      EXPECT_EQ(At(c, r).r > 0, FontPixel('H', c, r)) << c << ", " << r;
+      EXPECT_EQ(At(1016 + c, r).r > 0, FontPixel('H', c, r)) << c << ", " << r;
+      EXPECT_EQ(At(2 * c, 100 + 2 * r).r > 0, FontPixel('H', c, r)) << c << ", " << r;
+    }
+  }
+}
+
 TEST_F(GraphicsTest, PacedFlipWithoutVerticalSyncKeepsToAboutSixtyFrames) {
   // The dummy driver has no vertical sync: Flip(-1) sleeps on the clock instead.
   FakeClock clock(5000);
