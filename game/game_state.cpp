@@ -1,5 +1,6 @@
 #include "game_state.h"
 
+#include "screen_state.h"
 #include "text.h"
 
 ElemGrid AktElem, Next1Elem;
@@ -66,6 +67,8 @@ void ResetGameState() {
                          &Palya1Image, &PrevImage})
     img->reset();
   FontImage = {};
+
+  ResetScreenState();
 }
 
 int OwnNumber() {

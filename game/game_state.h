@@ -91,8 +91,9 @@ extern TImagePtr IImage, JImage, LImage, OImage, SImage, TBlockImage, ZImage, UI
 extern TImagePtr Palya1Image, PrevImage;
 extern std::array<TImagePtr, 256> FontImage;
 
-// Puts every variable above back to its value at start-up, before any screen ran:
-// grids of "", no cells, no images, fresh timers on the current clock.
+// Puts every variable above, and the screens' state (screen_state.h), back to its value
+// at start-up, before any screen ran: grids of "", no cells, no images, fresh timers on
+// the current clock.
 void ResetGameState();
 
 // The own player number as an index of the roster: 1 to 4, or 0 while it is unknown.

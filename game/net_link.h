@@ -4,6 +4,9 @@
 #pragma once
 #include <string>
 
+// The port a host listens on and joiners connect to.
+constexpr int GAME_PORT = 22233;
+
 class GameNet {
  public:
   virtual ~GameNet() = default;

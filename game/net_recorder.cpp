@@ -1,5 +1,8 @@
 #include "net_recorder.h"
 
+#include "input.h"
+#include "input_inject.h"
+
 void RecordingNet::Queue(int code, int from, const std::string& data) { queue_.push_front({code, from, data}); }
 
 int RecordingNet::Waiting(int code) const {
@@ -26,10 +29,18 @@ int RecordingNet::HostTCP(int port) {
   return hostResult;
 }
 
-int RecordingNet::JoinTCP(const std::string& hostIp, int hostPort, int, int, float) {
+int RecordingNet::JoinTCP(const std::string& hostIp, int hostPort, int localPort, int autoJoin, float timeoutSec) {
   joinedIp = hostIp;
   joinedPort = hostPort;
-  return joinResult;
+  joins.push_back({hostIp, hostPort, localPort, autoJoin, timeoutSec});
+  if (joinOutcomes.empty()) return joinResult;
+  const JoinOutcome outcome = joinOutcomes.front();
+  joinOutcomes.pop_front();
+  if (outcome == JoinOutcome::GivesUpOnEscape) {
+    InjectKeyDown(KEY_ESCAPE);
+    InjectKeyUp(KEY_ESCAPE);
+  }
+  return outcome == JoinOutcome::Joins ? 1 : 0;
 }
 
 void RecordingNet::SendTCP(int MsgType, const std::string& MsgData, int OnlyToID, int NotToID) {

@@ -21,6 +21,16 @@ class RecordingNet : public GameNet {
     int from;
     std::string data;
   };
+  struct Join {
+    std::string hostIp;
+    int hostPort;
+    int localPort;
+    int autoJoin;
+    float timeoutSec;
+  };
+  // How a join ends: joined (1), failed (0), or given up because the player held Escape
+  // while it waited (0, with that Escape press reaching the input as a real one would).
+  enum class JoinOutcome { Joins, Fails, GivesUpOnEscape };
   // The library's event codes for a joined and a dropped peer.
   static constexpr int NEW_CLIENT = -3;
   static constexpr int DISCONNECT = -4;
@@ -41,6 +51,9 @@ class RecordingNet : public GameNet {
   // What the link answers and what it was asked.
   int hostResult = 1;
   int joinResult = 1;
+  // Outcomes of the next joins, one taken per join; when none is left, joinResult.
+  std::deque<JoinOutcome> joinOutcomes;
+  std::vector<Join> joins;
   std::map<int, std::string> names;
   std::string hostAddress = "127.0.0.1";
   int updates = 0;

@@ -1,0 +1,191 @@
+// Start-up: the files it reads into which globals, what it does when one cannot be read,
+// the glyph file names, the bitmap font over the loaded glyphs, and the Buyer mode's bar.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <tuple>
+
+#include "bitmap_font.h"
+#include "game_state.h"
+#include "screen_fixture.h"
+#include "text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using StartUpTest = ScreenTest;
+
+TEST(GlyphFile, TheCodeInThreeDigitsAfterTheFixedPrefix) {
+  for (auto [code, file] : {std::pair{1, "001"}, {9, "009"}, {42, "042"}, {99, "099"}, {100, "100"}, {255, "255"}})
+    EXPECT_EQ(GlyphFile(code), std::string(".\\image\\fonts\\Comic Sans MS_24_") + file + ".png");
+}
+
+bool SamePixels(const TImagePtr& a, const TImagePtr& b) {
+  return a && b && a->width == b->width && a->height == b->height && a->pixels == b->pixels;
+}
+
+TEST_F(StartUpTest, EachGlobalHoldsTheImageOfItsFile) {
+  const std::tuple<const char*, const TImagePtr*, const char*> images[] = {
+      {"IImage", &IImage, "i.png"}, {"JImage", &JImage, "j.png"}, {"LImage", &LImage, "l.png"},
+      {"OImage", &OImage, "o.png"}, {"SImage", &SImage, "s.png"}, {"TBlockImage", &TBlockImage, "t.png"},
+      {"ZImage", &ZImage, "z.png"}, {"INagyImage", &INagyImage, "inagy.png"},
+      {"JNagyImage", &JNagyImage, "jnagy.png"}, {"LNagyImage", &LNagyImage, "lnagy.png"},
+      {"ONagyImage", &ONagyImage, "onagy.png"}, {"SNagyImage", &SNagyImage, "snagy.png"},
+      {"TNagyImage", &TNagyImage, "tnagy.png"}, {"ZNagyImage", &ZNagyImage, "znagy.png"},
+      {"UImage", &UImage, "u.png"}, {"ConnectTableImage", &ConnectTableImage, "ConnectTable.png"},
+      {"EgerImage", &EgerImage, "eger.png"}, {"EgerHegyImage", &EgerHegyImage, "egerhegy.png"},
+      {"JoinGomb", &JoinGomb, "JoinGomb1.png"}, {"StartGomb", &StartGomb, "StartGomb1.png"},
+      {"HostGomb", &HostGomb, "HostGomb1.png"}, {"Palya1Image", &Palya1Image, "palya.png"},
+      {"PrevImage", &PrevImage, "prev.png"}, {"BackImage1", &BackImage1, "TitleApa.png"},
+      {"MsgBoxImage", &MsgBoxImage, "MessageBox.png"}, {"OkGombImage", &OkGombImage, "OkGomb.png"},
+      {"LooserImage", &LooserImage, "Looser.png"}, {"WinnerImage", &WinnerImage, "Winner.png"},
+      {"MStartGameImage", &MStartGameImage, "menu\\StartGame1.png"},
+      {"MOptionsImage", &MOptionsImage, "menu\\Options1.png"}, {"MExitImage", &MExitImage, "menu\\Exit1.png"},
+      {"MBuyerImage", &MBuyerImage, "menu\\Buyer1.png"}, {"MSuckerImage", &MSuckerImage, "menu\\Sucker1.png"},
+      {"ResetGomb", &ResetGomb, "reset.png"}, {"TeamImage[1]", &TeamImage[1], "team1.png"},
+      {"TeamImage[2]", &TeamImage[2], "team2.png"}, {"TeamImage[3]", &TeamImage[3], "team3.png"},
+      {"TeamImage[4]", &TeamImage[4], "team4.png"}};
+  for (const auto& [global, image, file] : images)
+    EXPECT_TRUE(SamePixels(*image, LoadImage(std::string(".\\image\\") + file))) << global << " " << file;
+  for (int c = 1; c <= 255; ++c) EXPECT_TRUE(SamePixels(FontImage[c], LoadImage(GlyphFile(c)))) << c;
+  EXPECT_EQ(FontImage[0], nullptr);
+  EXPECT_EQ(TeamImage[0], nullptr);
+  // The power-up icons wait for the Buyer mode.
+  EXPECT_EQ(BlindImage, nullptr);
+  EXPECT_FALSE(BlindElements[0].has_value());
+}
+
+TEST_F(StartUpTest, TheEntriesStartWithAPrivateAddressAndThePlayersDefaultName) {
+  EXPECT_EQ(GetHostIPText, DEFAULT_HOST_IP);
+  EXPECT_EQ(GetNameText, "Player");
+  EXPECT_EQ(Mitir, "");
+  std::smatch m;
+  const std::string ip = GetHostIPText;
+  ASSERT_TRUE(std::regex_match(ip, m, std::regex(R"((\d+)\.(\d+)\.(\d+)\.(\d+))"))) << ip;
+  const int a = std::stoi(m[1]), b = std::stoi(m[2]);
+  EXPECT_TRUE(a == 10 || (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168)) << ip;
+  for (int i = 1; i <= 4; ++i) EXPECT_LE(std::stoi(m[i]), 255);
+  EXPECT_LE(Len(ip), 15);  // fits the address box
+  EXPECT_EQ(Lastropul, 0);
+  EXPECT_EQ(repul, 0);
+  EXPECT_EQ(SuckerMode, 1);
+  EXPECT_EQ(BuyerMode, 0);
+}
+
+TEST_F(StartUpTest, HVKPrintPutsTheLoadedGlyphsOfHostEachWhereThePreviousOneEnds) {
+  Cls();
+  HVKPrint("Host:", 300, 100);
+  std::vector<uint32_t> printed, expected;
+  int w = 0, h = 0;
+  ASSERT_TRUE(GrabFrame(printed, w, h));
+  Cls();
+  int pen = 300;
+  for (int code : {72, 111, 115, 116, 58}) {
+    const TImagePtr glyph = LoadImage(GlyphFile(code));
+    DrawImage(glyph, static_cast<float>(pen), 100);
+    pen += glyph->width;
+  }
+  ASSERT_TRUE(GrabFrame(expected, w, h));
+  EXPECT_TRUE(printed == expected);
+  EXPECT_GT(pen, 300 + 5 * 5);  // glyphs of some width, not blanks
+
+  Cls();
+  HVKPrint("", 300, 100);
+  ASSERT_TRUE(GrabFrame(printed, w, h));
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), printed[0]), static_cast<long>(printed.size()));
+}
+
+TEST_F(StartUpTest, TheBuyerBarHasOneIconPerKindOnTheLine708) {
+  ASSERT_TRUE(BuyerSetup());
+  const std::tuple<const char*, BuyerArray*, TImagePtr*, const char*, int> kinds[] = {
+      {"Blind", &BlindElements, &BlindImage, "blind.png", 0},
+      {"AntiBlind", &AntiBlindElements, &AntiBlindImage, "antiblind.png", 60},
+      {"Slower", &SlowerElements, &SlowerImage, "slower.png", 120},
+      {"Faster", &FasterElements, &FasterImage, "faster.png", 180},
+      {"Wind", &WindElements, &WindImage, "wind.png", 240},
+      {"Confuse", &ConfuseElements, &ConfuseImage, "confuse.png", 300},
+      {"NotMore", &NotMoreElements, &NotMoreImage, "notmore.png", 360},
+      {"Worm", &WormElements, &WormImage, "worm.png", 420}};
+  for (const auto& [kind, elements, image, file, x] : kinds) {
+    EXPECT_TRUE(SamePixels(*image, LoadImage(std::string(".\\image\\") + file))) << kind;
+    for (int i = 0; i < BUYER_SLOTS; ++i) {
+      ASSERT_TRUE((*elements)[i].has_value()) << kind << " " << i;
+      const t_buyerelements& e = *(*elements)[i];
+      EXPECT_EQ(e.x, x) << kind;
+      EXPECT_EQ(e.y, i == 0 ? 708 : -200) << kind << " " << i;
+      EXPECT_EQ(e.ElementImage, *image) << kind;
+      EXPECT_EQ(e.Foglalt, 0);
+    }
+  }
+}
+
+// Start-up in a copy of the build folder's images with one file missing or spoiled.
+class MissingImage : public ::testing::TestWithParam<std::tuple<std::string, bool>> {
+ protected:
+  void SetUp() override {
+    SetClock(&clock);
+    home = fs::current_path();
+    dir = fs::temp_directory_path() / ("velmora_missing_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(home / "image", dir / "image", fs::copy_options::recursive);
+    fs::current_path(dir);
+  }
+  void TearDown() override {
+    fs::current_path(home);
+    fs::remove_all(dir);
+    SetClock(nullptr);
+  }
+  // Removes the file, or overwrites it with bytes that are no PNG.
+  void Spoil(const std::string& file, bool remove) {
+    const fs::path path = dir / "image" / file;
+    ASSERT_TRUE(fs::exists(path)) << file;
+    if (remove) {
+      fs::remove(path);
+    } else {
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << "not a picture";
+    }
+  }
+  static std::string GamePath(std::string file) {
+    for (char& c : file)
+      if (c == '/') c = '\\';
+    return ".\\image\\" + file;
+  }
+
+  FakeClock clock;
+  fs::path home, dir;
+};
+
+TEST_P(MissingImage, StartUpStopsAndNamesTheFile) {
+  const auto& [file, remove] = GetParam();
+  Spoil(file, remove);
+  ::testing::internal::CaptureStderr();
+  const bool started = StartUp();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(started);
+  EXPECT_NE(err.find("\"" + GamePath(file) + "\""), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, MissingImage,
+                         ::testing::Values(std::tuple{"i.png", true}, std::tuple{"egerhegy.png", false},
+                                           std::tuple{"menu/Exit1.png", true}, std::tuple{"reset.png", false},
+                                           std::tuple{"fonts/Comic Sans MS_24_042.png", true},
+                                           std::tuple{"team3.png", false}));
+
+TEST_F(MissingImage, ThePowerUpIconsAreReadOnlyForTheBuyerModeAndNamedWhenMissing) {
+  Spoil("worm.png", true);
+  ASSERT_TRUE(StartUp());  // the normal mode never needs them
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(BuyerSetup());
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("\".\\image\\worm.png\""), std::string::npos) << err;
+}
+
+}  // namespace
