@@ -104,7 +104,7 @@ FrameResult ConnectFrame() {
     if (ButtonHit(HostGomb, 100, 650)) {
       start = 1;
       WantToHost = 1;
-      GetNameText = CleanName(GetNameText);
+      GetNameText = CleanName(GetNameText);  // the host's own entry shows it
       FlushKeys();
     }
     if (ButtonHit(JoinGomb, 100, 700)) Join();
