@@ -1,6 +1,7 @@
 #include "OxNet_Core.h"
 
 #include "OxNet_Counters.h"
+#include "OxNet_Pings.h"
 #include "debuglog.h"
 
 std::shared_ptr<OrvexNet> OxNet;
@@ -87,4 +88,5 @@ void OxNet_ResetModule() {
   FPS::FrameCount = 0;
   FPS::NextSecond = 0;
   FPS::LastFPS = 0;
+  OxNetPing::Reset();
 }

@@ -36,6 +36,9 @@ class OrvexNet {
   // Pending payload length of NewTCP's first frame; every peer record keeps its own for
   // its connection (OxNetClient::NextTCPMsgLength).
   int NewTCPMsgLength = 0;
+  // Clock when NewTCP was accepted: a connection that gives no whole first frame within
+  // DisconnectTime is closed, so that one silent peer cannot keep every other joiner out.
+  int NewTCPSince = 0;
   int MeHost = 0;
   int Dedicated = 0;
   int MostPacksSentSec = 0, MostPacksReceivedSec = 0;
@@ -99,16 +102,30 @@ class OrvexNet {
   // Makes OxNet and the own record (id 0, no name) when OxNet does not exist yet.
   static int OpenNetworkInterface();
 
-  // Hosting, joining and leaving.
+  // Hosts on Port (UDP socket only, or TCP listener and UDP socket on the same number):
+  // 1 hosting; 0 when the socket cannot be made, bound or (TCP) set listening.
   int HostUDP(int Port);
   int HostTCP(int Port);
+  // Opens the UDP socket and sends the join request; 1 sent, 0 without a socket.
   int JoinStartUDP(const std::string& HostsIP, int HostPort, int Port);
+  // Connects to the host (blocking); 1 connected, 0 on failure. Drops what an earlier join
+  // left behind first.
   int JoinStartTCP(const std::string& HostsIP, int HostPort, int Port);
+  // One UDP join step: reads one reply from the host's address and resends the request
+  // every RetryEach seconds; 1 joined, 0 not yet.
   int JoinUpdateUDP(float RetryEach);
+  // Reads one reply of the host (header included): "1" welcomed, "0" not.
   std::string FixJoinMessage(const std::string& NewData);
+  // One TCP join step: sends the request once, then reads at most one reply; 1 joined.
   int JoinUpdateTCP();
+  // Tells the peers (host) or the host (joiner) that this program leaves, by UDP. 0.
   int Leave();
+  // Announces leaving by UDP, closes the UDP socket and the peers' connections and empties
+  // both lists. 0.
   int EndUDP();
+  // Takes a record off the client list and closes its connection (never the own listener);
+  // its pending pings go with it once no listed record carries its id.
+  static void DropClient(const OxNetClientPtr& C);
 
   // The update cycle: rate windows, liveness, the host's accept, one frame per connection,
   // every waiting datagram, then the dispatch of internal messages.
@@ -180,7 +197,9 @@ class OrvexNet {
   // "[" + FunctionName + "] " + DebugText to the debug log (the text alone without a name).
   static int OxNetDebugLog(const std::string& DebugText, const std::string& FunctionName);
 
+  // The client list drawn with DrawText: header at Y - 14, one line per record from Y.
   static int DrawClientList(int X, int Y);
+  // One line per answered ping from Y, oldest first.
   static int DrawPingList(int X, int Y);
 
   // Own id (0 before the own record exists) and whether this program is the group's host.
@@ -203,6 +222,11 @@ class OrvexNet {
   bool ParseInput(const std::string& NewData, int FromIP, int FromPort, bool Datagram, Header& h);
   // Queues a parsed message (public above -40, else internal) and credits its sender's records.
   void Deliver(const OxNetMessagePtr& m, size_t Length);
+  // The host's pending connection: accepts one, or takes a step of its first frame.
+  void AcceptStep();
+  void PendingStep();
+  // Closes and forgets the pending connection.
+  void ClosePending();
 };
 
 // Module globals of the library.

@@ -8,10 +8,16 @@ int OxNet_ElapsedMs(int since) {
   return static_cast<int>(static_cast<uint32_t>(MilliSecs()) - static_cast<uint32_t>(since));
 }
 
-namespace {
 // Adds in unsigned arithmetic: clock values wrap at 32 bits.
-int ClockPlus(int t, int ms) { return static_cast<int>(static_cast<uint32_t>(t) + static_cast<uint32_t>(ms)); }
-}  // namespace
+int OxNet_ClockPlus(int t, int ms) { return static_cast<int>(static_cast<uint32_t>(t) + static_cast<uint32_t>(ms)); }
+
+int OxNet_Truncate(double v) {
+  if (!(v > -2147483648.0)) return v != v ? 0 : -2147483647 - 1;
+  if (v >= 2147483647.0) return 2147483647;
+  return static_cast<int>(v);
+}
+
+int OxNet_SecondsToMs(double seconds) { return OxNet_Truncate(seconds * 1000.0); }
 
 int FPS::FrameCount = 0;
 int FPS::NextSecond = 0;
@@ -23,7 +29,7 @@ int FPS::Calc() {
   // Compared across the clock's wrap; NextSecond 0 is the state before the first second.
   if (NextSecond == 0 || static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(NextSecond)) > 0) {
     LastFPS = FrameCount;
-    NextSecond = ClockPlus(now, 1000);
+    NextSecond = OxNet_ClockPlus(now, 1000);
     FrameCount = 0;
   }
   return LastFPS;
@@ -32,7 +38,7 @@ int FPS::Calc() {
 std::shared_ptr<Tick> Tick::Create(int LifeTime) {
   auto t = std::make_shared<Tick>();
   t->LifeTime = LifeTime;
-  t->EndTime = ClockPlus(MilliSecs(), LifeTime);
+  t->EndTime = OxNet_ClockPlus(MilliSecs(), LifeTime);
   return t;
 }
 

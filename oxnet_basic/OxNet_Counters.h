@@ -35,5 +35,13 @@ class FrequencyChecker {
   void Update();
 };
 
-// Milliseconds from `since` to the clock, across the 32-bit wrap.
+// Milliseconds from `since` to the clock, across the 32-bit wrap (negative while the clock
+// has not reached it).
 int OxNet_ElapsedMs(int since);
+// The clock value ms after t, across the wrap.
+int OxNet_ClockPlus(int t, int ms);
+// Seconds as whole milliseconds, in double precision, truncated toward zero; values beyond
+// an Int stop at its limits.
+int OxNet_SecondsToMs(double seconds);
+// A value truncated toward zero to an Int, stopping at its limits.
+int OxNet_Truncate(double v);

@@ -1,0 +1,145 @@
+// The update cycle: rate windows, liveness, the TCP host's pending connection, one frame per
+// connection, every waiting datagram, then the dispatch of internal messages.
+#include <string_view>
+
+#include "OxNet_Core.h"
+#include "clock.h"
+#include "debuglog.h"
+
+namespace {
+
+// Whether the clock has reached `end`, across the 32-bit wrap. An end of 0 is the state
+// before the first window, which the first cycle closes.
+bool Reached(int end) { return end == 0 || OxNet_ElapsedMs(end) >= 0; }
+
+// Closes a rate window of 2000 ms: the rate in bytes a second, rounded up.
+void CloseWindow(int now, int& end, int& count, int& lastSec, int& most) {
+  if (!Reached(end)) return;
+  const long long c = count;
+  lastSec = static_cast<int>(c >= 0 ? (c + 1) / 2 : c / 2);
+  if (lastSec > most) most = lastSec;
+  end = OxNet_ClockPlus(now, 2000);
+  count = 0;
+}
+
+}  // namespace
+
+void OrvexNet::ClosePending() {
+  CloseSocket(NewTCP);
+  NewTCP = nullptr;
+  NewTCPMsgLength = 0;
+}
+
+void OrvexNet::AcceptStep() {
+  // A host whose listener could not be made has nothing to accept on.
+  if (!My || !My->TCP_Socket) return;
+  TSocketPtr s = SocketAccept(My->TCP_Socket, 0);
+  if (!s) return;
+  NewTCP = s;
+  NewTCPMsgLength = 0;
+  NewTCPSince = MilliSecs();
+  DebugHost("Got new Connection", "Update - Accept");
+  if (SocketConnected(NewTCP)) DebugHost("You have established a new TCP Connection!", "Update - Accept");
+  SetTCPNoDelay(NewTCP, 1);
+}
+
+void OrvexNet::PendingStep() {
+  FrameStep step = TakeFrame(NewTCP, NewTCPMsgLength);
+  if (!step.PayloadTaken) {
+    // Its peer has gone, or it has said nothing whole for too long: make room for the next.
+    if (!SocketConnected(NewTCP) || OxNet_ElapsedMs(NewTCPSince) > DisconnectTime) {
+      DebugHost("Closed a new connection that sent no join request", "Update - NewTCP Recv");
+      ClosePending();
+    }
+    return;
+  }
+  std::string_view rest(step.Payload);
+  int toID = 0, mType = 0, fromID = 0;
+  const bool whole = OxNetPack::TakeInt(rest, toID) && OxNetPack::TakeInt(rest, mType) &&
+                     OxNetPack::TakeInt(rest, fromID);
+  // Only a join request opens a connection; anything else would speak for a peer that the
+  // host never admitted.
+  if (!whole || mType != MSG_NewClient) {
+    DebugHost("First frame of a new connection is not a join request; closed", "Update - NewTCP Recv");
+    ClosePending();
+    return;
+  }
+  DebugHost("Got Reply From Unkown (New?) Client ", "Update - NewTCP Recv");
+  OxNetMessagePtr m = OxNetMessage::Create(mType, fromID, toID, TCP_Signature, std::string(rest),
+                                           SocketRemoteIP(NewTCP), SocketRemotePort(NewTCP));
+  // Not queued: admitted or refused at once, and the connection goes with the outcome.
+  m->GotNewClient();
+}
+
+int OrvexNet::Update() {
+  const int now = MilliSecs();
+  CloseWindow(now, BytesReceiveTime, BytesReceiveCount, BytesReceivedLastSec, MostBytesReceivedSec);
+  CloseWindow(now, BytesSendTime, BytesSentCount, BytesSentLastSec, MostBytesSentSec);
+
+  CheckDisconnects();
+
+  int datagrams = 0;
+  if (Allow_TCP != 0 && IsHost()) {
+    // An accepted connection's first frame is read no earlier than the next cycle.
+    if (!NewTCP)
+      AcceptStep();
+    else
+      PendingStep();
+  }
+
+  if (Allow_TCP != 0) {
+    for (const auto& c : ClientList)
+      if (c.get() != Me.get()) GetTCPMessage(*c);
+  }
+
+  while (GetUDPMessage() != 0) ++datagrams;
+
+  ReadInternalMessages();
+
+  if (datagrams >= 2) DebugReceive("Got " + std::to_string(datagrams) + " Messages this frame!", "Update");
+  return 0;
+}
+
+int OrvexNet::ReadInternalMessages() {
+  for (const auto& entry : InternalMsgList) {
+    // The handler may take this message (or the whole list) away while it runs.
+    const OxNetMessagePtr m = entry;
+    const bool host = MeHost != 0;
+    switch (m->MType) {
+      case MSG_NewClient:
+        if (!host) {
+          m->NewClientFromHost();
+        } else if (Allow_TCP != 0) {
+          // A TCP host admits only on a new connection's first frame: a request that comes
+          // by datagram or on an admitted connection would open a record without a connection.
+          DebugLog("Join request from ID " + std::to_string(m->From) + " outside a new connection; dropped");
+          m->RemoveInternal();
+        } else {
+          m->GotNewClient();
+        }
+        break;
+      case MSG_ClientLeft:
+        if (host)
+          m->ThisClientLeftHost();
+        else
+          m->ThisClientLeft();
+        break;
+      case MSG_ClientKicked: m->YouGotKicked(); break;
+      case MSG_Disconnect: m->ClientDisconnect(); break;
+      case MSG_NewHost: m->ThisClientIsNewHost(); break;
+      case MSG_PING: m->PingEcho(); break;
+      case MSG_PING_RETURN: m->PingReturn(); break;
+      case MSG_PING_ROUTE: m->PingRoute(); break;
+      case MSG_PING_ROUTE_RETURN: m->PingRouteReturn(); break;
+      case MSG_ClientName: m->ClientNameUpdate(); break;
+      case MSG_ClientInfo: m->ClientInfoUpdate(); break;
+      default:
+        // Offered again every cycle it would only grow the list.
+        DebugLog("Internal message of type " + std::to_string(m->MType) + " from ID " + std::to_string(m->From) +
+                 " has no handler; dropped");
+        m->RemoveInternal();
+        break;
+    }
+  }
+  return 0;
+}
