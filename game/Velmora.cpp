@@ -4,6 +4,8 @@
 #include "graphics.h"
 #include "lobby.h"
 #include "menus.h"
+#include "net_link.h"
+#include "oxnet_link.h"
 #include "screen_state.h"
 #include "startup.h"
 
@@ -23,7 +25,10 @@ int Velmora() {
 }  // namespace
 
 int main() {
+  OxNetLink link;
+  SetGameNet(&link);
   const int status = Velmora();
+  SetGameNet(nullptr);
   EndGraphics();
   return status;
 }

@@ -1,0 +1,24 @@
+#include "board.h"
+#include "game_state.h"
+#include "lobby.h"
+#include "net_link.h"
+#include "roster.h"
+#include "screen_state.h"
+
+void NetworkStart() {
+  LanInit();
+  Net().SetName(GetNameText);
+  if (WantToHost == 1) {
+    // A failed hosting is not fatal: the host plays alone and nobody can reach it.
+    Net().HostTCP(GAME_PORT);
+    HVK_HostIP = Net().HostAddress();
+    lan& host = LanType[1];
+    host.Id = "1";
+    host.Name = GetNameText;
+    host.State = "Ready";
+    host.Team = 1;
+    PlayerNumber = "1";
+    KellKuldeni = 1;
+  }
+  init();
+}
