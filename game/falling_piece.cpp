@@ -74,8 +74,14 @@ void NextElem() {
 }
 
 void BillNyom() {
-  // No piece before the first of a match, none after a top-out.
-  if (AktTip.empty() || VegeJel != 0) return;
+  // No piece after a top-out.
+  if (VegeJel != 0) return;
+  if (AktTip.empty()) {
+    // No piece yet: presses made before the match (in the lobby) are spent here, not
+    // left to move, turn or pause the first piece a frame later.
+    for (int key : {KEY_RIGHT, KEY_LEFT, KEY_P, KEY_UP}) KeyHit(key);
+    return;
+  }
   rx = ElemX;
   ry = ElemY;
   int KeyAvail = TimerTicks(keytimer) > 0 ? 1 : 0;

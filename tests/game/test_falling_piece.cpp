@@ -342,6 +342,15 @@ TEST_F(FallingPiece, KeysDoNothingBeforeTheFirstPieceOfAMatch) {
   BillNyom();
   EXPECT_TRUE(net.SentAll().empty());
   EXPECT_EQ(PauseNyom, 0);
+
+  // Those presses are spent: they do not act on the first piece either.
+  InjectKeyUp(KEY_DOWN);
+  RaceString = std::string(1000, 'T');
+  Spawn();
+  net.ClearSent();
+  BillNyom();
+  EXPECT_TRUE(net.SentAll().empty());
+  EXPECT_EQ(std::vector<int>({ElemX, ElemY, ElemFrame, PauseNyom}), std::vector<int>({3, -2, 1, 0}));
 }
 
 struct PauseCase {
