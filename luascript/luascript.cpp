@@ -160,6 +160,8 @@ void ScriptEngine::ProcessError(int errorCode) {
   m_lastErrorString = (L && lua_gettop(L) > 0) ? TextAt(L, -1) : std::string();
   m_lastErrorNumber = errorCode;
   if (L) lua_settop(L, 0);
+  // A failure empties the stack where the loaded chunk used to wait: it is gone too.
+  ReleaseChunk();
 }
 
 int ScriptEngine::SetScriptText(const std::string& scriptText, const std::string& /*scriptName*/) {
@@ -202,6 +204,8 @@ int ScriptEngine::RunScript() {
   lua_State* L = m_lua_state;
   if (!Room(L, 1)) return 0;
   lua_rawgeti(L, LUA_REGISTRYINDEX, m_chunkRef);
+  // One run consumes the chunk, whatever its outcome; m_source keeps the text.
+  ReleaseChunk();
   const int error = LuaAdapter_Status(lua_pcall(L, 0, 0, 0));
   if (error != 0) {
     ProcessError(error);

@@ -82,7 +82,8 @@ class ScriptEngine {
   virtual int GetResultBoolean();
   virtual std::string GetResultString();
 
-  // Records the message on top of the stack with `errorCode`, then empties the stack.
+  // Records the message on top of the stack with `errorCode`, then empties the stack;
+  // a loaded chunk that has not run yet is gone with it.
   virtual void ProcessError(int errorCode);
 
   // Compiles the text without running it; the text is its own chunk name, so Lua's
@@ -90,8 +91,9 @@ class ScriptEngine {
   virtual int SetScriptText(const std::string& scriptText, const std::string& scriptName);
   // Loads and runs a Lua file. 1 on success, 0 on failure.
   virtual int RunScriptFile(const std::string& scriptFile);
-  // Runs the chunk that the last successful SetScriptText loaded in this state.
-  // 1 on success, 0 on failure.
+  // Runs the chunk that the last successful SetScriptText loaded in this state, once:
+  // the run consumes it. Without a chunk (never loaded, already run, or dropped by a
+  // Reset or a failure) it fails with "No script text to execute". 1 on success, 0 on failure.
   virtual int RunScript();
 
   // The last error; a later success does not clear it.

@@ -185,17 +185,23 @@ TEST_F(EngineTest, ASuccessKeepsTheLastError) {
   EXPECT_NE(engine.GetLastErrorString(), "");
 }
 
-TEST_F(EngineTest, RunScriptRunsTheLoadedChunk) {
-  ASSERT_TRUE(Run("function junk() return {}, {} end function fail() error('x') end"));
+TEST_F(EngineTest, RunScriptRunsTheLoadedChunkOnce) {
+  ASSERT_TRUE(Run("function junk() return {}, {} end"));
   ASSERT_EQ(engine.SetScriptText("runs = (runs or 0) + 1", ""), 1);
-  // Whatever calls leave behind or clear away, the loaded chunk is what runs.
+  // What a call leaves behind does not take the loaded chunk's place.
   EXPECT_EQ(engine.CallFunction("junk", 2), 1);
-  EXPECT_EQ(engine.CallFunction("fail", 0), 0);
   EXPECT_EQ(engine.RunScript(), 1);
-  EXPECT_EQ(engine.RunScript(), 1);  // and it stays loaded until replaced
+  EXPECT_TRUE(EvalTrue("runs == 1"));
+  EXPECT_EQ(StackTop(), 0);
+
+  // The run consumed the chunk: a second one finds none, though the text is kept.
+  ASSERT_EQ(engine.SetScriptText("runs = (runs or 0) + 1", ""), 1);
+  ASSERT_EQ(engine.RunScript(), 1);
+  EXPECT_EQ(engine.RunScript(), 0);
+  EXPECT_EQ(engine.GetLastErrorString(), kNoScript);
+  EXPECT_EQ(engine.GetLastErrorNumber(), 0);
   EXPECT_EQ(engine.m_source, "runs = (runs or 0) + 1");
   EXPECT_TRUE(EvalTrue("runs == 2"));
-  EXPECT_EQ(StackTop(), 0);
 }
 
 TEST_F(EngineTest, RunScriptWithoutALoadedChunk) {
@@ -210,6 +216,25 @@ TEST_F(EngineTest, RunScriptWithoutALoadedChunk) {
       {"reset", [&] {
          engine.SetScriptText("x = 1", "");
          engine.Reset();
+       }},
+      {"run once already", [&] {
+         engine.SetScriptText("x = 1", "");
+         engine.RunScript();
+       }},
+      {"failed run", [&] {
+         engine.SetScriptText("error('x')", "");
+         engine.RunScript();
+       }},
+      // A failure empties the stack where the chunk waited.
+      {"failed call after loading", [&] {
+         engine.SetScriptText("x = 1", "");
+         engine.CallFunction("no_such_function", 1);
+       }},
+      {"failed file after loading", [&] {
+         engine.SetScriptText("x = 1", "");
+         testing::internal::CaptureStderr();
+         engine.RunScriptFile("/nonexistent/velmora.lua");
+         testing::internal::GetCapturedStderr();
        }},
   };
   for (const auto& s : situations) {
