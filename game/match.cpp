@@ -1,5 +1,7 @@
 #include "match.h"
 
+#include <utility>
+
 #include "StringModules.h"
 #include "board.h"
 #include "falling_piece.h"
@@ -25,6 +27,8 @@ namespace {
 
 constexpr int kSlotPx = 240;
 constexpr int kResultY = 100;
+
+std::function<void()> g_frameHook;
 
 lan& Own() { return LanType[OwnNumber()]; }
 
@@ -186,6 +190,7 @@ void MatchFrame() {
   WinTest();
   StatusTexts();
   Flip(-1);
+  if (g_frameHook) g_frameHook();
 }
 
 void Match() {
@@ -204,6 +209,8 @@ ScreenResult EndOfMatch() {
   OnePlayerStatusSend();
   return KeyHit(KEY_ESCAPE) > 0 ? SCREEN_ENDS_PROGRAM : SCREEN_DONE;
 }
+
+void SetMatchFrameHook(std::function<void()> hook) { g_frameHook = std::move(hook); }
 
 void ResetMatchState() {
   PlayerNumbers = 0;

@@ -1,6 +1,7 @@
 // The match: its start, one frame, the frames until Escape, and the end of a match that
 // books the result and hands back to the lobby.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "menus.h"
@@ -26,6 +27,10 @@ void Match();
 // Books the win or loss, announces it, resets for the next match and is "Ready" again.
 // SCREEN_ENDS_PROGRAM when a further Escape press came meanwhile, else SCREEN_DONE.
 ScreenResult EndOfMatch();
+
+// Test seam: a function run after every match frame is shown, before Escape is asked for
+// the next; an empty function removes it.
+void SetMatchFrameHook(std::function<void()> hook);
 
 // Puts the match's counters and uzi back to their values before any match.
 void ResetMatchState();
