@@ -1,12 +1,15 @@
 // Arbitrary bytes into everything of the networking library that reads what peers send:
 // the packed readers, the client-list text, the frame parser on a host and on a joiner,
-// the datagram parser, and the stream reader of a real loopback connection. Besides the
-// sanitizers' faults, it stops on any broken rule of what may be queued or made.
+// the datagram parser, the stream reader of a real loopback connection, and the whole
+// update cycle of a TCP host whose admitted joiner (or a new connection) sends the bytes,
+// with its handlers, admission, pings and drops on a fake clock. Besides the sanitizers'
+// faults, it stops on any broken rule of what may be queued or made.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "OxNet_Core.h"
+#include "OxNet_Commands_Basic.h"
+#include "clock.h"
 #include "debuglog.h"
 #include "socket.h"
 
@@ -132,6 +135,79 @@ void Stream(const std::string& in) {
   }
 }
 
+// A loopback connection whose near end the library holds; made again once the library has
+// closed it (a drop, a refusal).
+struct Link {
+  TSocketPtr nearEnd, farEnd;
+  void Ensure() {
+    if (nearEnd && nearEnd->IsOpen() && farEnd && farEnd->IsOpen()) return;
+    TSocketPtr listener = CreateTCPSocket();
+    BindSocket(listener, 0);
+    SocketListen(listener, 1);
+    farEnd = CreateTCPSocket();
+    ConnectSocket(farEnd, kLoopback, SocketLocalPort(listener));
+    nearEnd = SocketAccept(listener, 2000);
+    CloseSocket(listener);
+    Check(nearEnd != nullptr);
+  }
+  // Whatever the library wrote back, and whatever it left unread.
+  void Drain() {
+    std::string rest;
+    while (farEnd->Recv(rest, 1 << 16) > 0) {
+    }
+    while (nearEnd->IsOpen() && nearEnd->Recv(rest, 1 << 16) > 0) {
+    }
+  }
+};
+
+// What every cycle must leave: nothing internal waiting, no record without a proper id but
+// the own one, every record counted.
+void CheckCycleLeftASoundState() {
+  Check(OxNet->InternalMsgList.IsEmpty());
+  for (const auto& m : OxNetList) Check(m->MType > OrvexNet::OxNet_MSG_Start);
+  for (const auto& c : OxNet->ClientList) Check(c == OxNet->Me || c->Net_ID >= 1);
+  Check(OxNetClient::ClientCount == OxNet->ClientList.Count());
+  Check(OxNet->NewTCP == nullptr || OxNet->NewTCPMsgLength >= -1);
+}
+
+// A TCP host (id 1) with joiners 2 and 3 on real connections. The first byte chooses whether
+// the bytes come from joiner 2 or as the first frame of a new connection, and how far the
+// clock moves between cycles (so pings go out and silent peers are dropped).
+void HostCycle(const std::string& in) {
+  static Link two, three, pending;
+  static FakeClock clock(100000);
+  SetClock(&clock);
+  two.Ensure();
+  three.Ensure();
+  pending.Ensure();
+  MakeGroup(true);
+  OxNet->Allow_TCP = 1;
+  OxNet_SetDisconnectTime(2.0f, 0.5f);
+  OxNetClient::GetbyID(2)->TCP_Socket = two.nearEnd;
+  OxNetClient::GetbyID(3)->TCP_Socket = three.nearEnd;
+  const unsigned mode = in.empty() ? 0 : static_cast<unsigned char>(in[0]);
+  const bool asNewConnection = (mode & 1) != 0;
+  const int step = static_cast<int>(mode >> 1) * 20;  // 0 to 2540 ms a cycle
+  if (asNewConnection) {
+    OxNet->NewTCP = pending.nearEnd;
+    OxNet->NewTCPSince = MilliSecs();
+  }
+  const std::string body = in.size() > 1 ? in.substr(1) : std::string();
+  if (!body.empty()) (asNewConnection ? pending : two).farEnd->Send(body);
+  for (int cycle = 0; cycle < 12; ++cycle) {
+    OxNet->Update();
+    CheckCycleLeftASoundState();
+    clock.Advance(step);
+  }
+  while (OxNet_Receive(5) != 0 || OxNet_NewClient() != 0 || OxNet_ClientDisconnect() != 0 || OxNet_ClientLeft() != 0) {
+  }
+  OxNet_ResetModule();  // closes nothing that the links hold
+  two.Drain();
+  three.Drain();
+  pending.Drain();
+  SetClock(nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -144,5 +220,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PackedReaders(in);
   Parsers(in);
   Stream(in);
+  HostCycle(in);
   return 0;
 }
