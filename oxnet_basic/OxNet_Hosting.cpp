@@ -100,6 +100,8 @@ int OrvexNet::EndUDP() {
   for (const auto& c : ClientList)
     if (c.get() != Me.get()) CloseSocket(c->TCP_Socket);
   ClientList.Clear();
+  // Pings to peers that are no longer listed can never be answered.
+  if (OxNetPing::PendingPings) OxNetPing::PendingPings->Clear();
   return 0;
 }
 

@@ -211,8 +211,10 @@ TEST_F(Hosting, HostLeaveAndJoinerLeaveBytes) {
 
 TEST_F(Hosting, EndUdpLeavesTheGroupButKeepsTheCount) {
   oxtest::RawJoiner j = Admit("a");
+  OxNetPing::SendPing(2, 0);
   const int count = OxNetClient::ClientCount;
   OxNet->EndUDP();
+  EXPECT_TRUE(OxNetPing::PendingPings->IsEmpty());
   EXPECT_EQ(Hex(oxtest::ReadDatagram(j.udp)), "84 FD 82 80");
   EXPECT_TRUE(OxNet->ClientList.IsEmpty());
   EXPECT_TRUE(OxNet->InternalMsgList.IsEmpty());

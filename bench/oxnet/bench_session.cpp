@@ -1,0 +1,189 @@
+// The library on loopback, each peer a process of its own with OxNet_Update in a tight loop:
+// - the round trip of a 100-byte message from a joiner through the host, whose application
+//   sends it straight back, next to the same bytes echoed over plain TCP sockets in the same
+//   run (counters library_us, plain_us and their ratio);
+// - the messages a second one host takes from three joiners and passes on to the other two.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "OxNet_Commands_Basic.h"
+#include "debuglog.h"
+
+namespace {
+
+// The library's log lines would be timed with the rest; children inherit the silence.
+void Quiet() { SetDebugLogSink([](const std::string&) {}); }
+
+using Steady = std::chrono::steady_clock;
+
+const std::string kPayload(100, 'p');
+constexpr int kLoopback = 0x7F000001;
+
+// Runs `body` in a child process that ends with its parent; the child's pid.
+template <class Body>
+pid_t Child(Body body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    body();
+    std::_Exit(0);
+  }
+  return pid;
+}
+
+void Stop(pid_t pid) {
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+// Hosts on a free port; the port, or 0.
+int HostOnFreePort() {
+  for (int p = 40000 + static_cast<int>(getpid()) % 10000, tries = 0; tries < 200; ++p, ++tries)
+    if (OxNet_HostTCP(p) == 1) return p;
+  return 0;
+}
+
+// No pings during a measurement.
+void QuietLiveness() { OxNet_SetDisconnectTime(600.0f, 300.0f); }
+
+// A host whose application sends every message of type 5 back to its sender. The port goes
+// back through a pipe.
+pid_t EchoHost(int& port) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = Child([&] {
+    OxNet_ResetModule();
+    OxNet_SetName("Host");
+    QuietLiveness();
+    const int p = HostOnFreePort();
+    if (write(fds[1], &p, sizeof p) != sizeof p) return;
+    for (;;) {
+      OxNet_Update();
+      while (const int from = OxNet_Receive(5)) OxNet_SendTCP(5, OxNet->Data, from, 0);
+    }
+  });
+  port = 0;
+  if (read(fds[0], &port, sizeof port) != sizeof port) port = 0;
+  close(fds[0]);
+  close(fds[1]);
+  return pid;
+}
+
+// A plain TCP echo: whatever arrives goes straight back, polled without blocking.
+pid_t PlainEcho(int& port) {
+  TSocketPtr listener = CreateTCPSocket();
+  BindSocket(listener, 0);
+  SocketListen(listener, 1);
+  port = SocketLocalPort(listener);
+  const pid_t pid = Child([&] {
+    TSocketPtr c = SocketAccept(listener, 10000);
+    if (!c) return;
+    SetTCPNoDelay(c, 1);
+    std::string got;
+    for (;;)
+      if (c->Recv(got, 1 << 16) > 0) c->Send(got);
+  });
+  CloseSocket(listener);
+  return pid;
+}
+
+void BM_RoundTripThroughTheHostAgainstPlainTcp(benchmark::State& state) {
+  Quiet();
+  int hostPort = 0, echoPort = 0;
+  const pid_t host = EchoHost(hostPort);
+  const pid_t echo = PlainEcho(echoPort);
+  OxNet_ResetModule();
+  TSocketPtr plain = CreateTCPSocket();
+  if (hostPort == 0 || OxNet_JoinTCP("127.0.0.1", hostPort, 0, 1, 5.0f) != 1 ||
+      !ConnectSocket(plain, kLoopback, echoPort)) {
+    state.SkipWithError("no host or echo");
+  } else {
+    QuietLiveness();
+    SetTCPNoDelay(plain, 1);
+    double library = 0, direct = 0;
+    for (auto _ : state) {
+      auto t0 = Steady::now();
+      OxNet_SendTCP(5, kPayload, 1, 0);
+      do OxNet_Update();
+      while (OxNet_Receive(5) == 0);
+      auto t1 = Steady::now();
+      plain->Send(kPayload);
+      std::string back, part;
+      while (back.size() < kPayload.size())
+        if (plain->Recv(part, 1 << 16) > 0) back += part;
+      auto t2 = Steady::now();
+      const double lib = std::chrono::duration<double>(t1 - t0).count();
+      library += lib;
+      direct += std::chrono::duration<double>(t2 - t1).count();
+      state.SetIterationTime(lib);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["library_us"] = library / n * 1e6;
+    state.counters["plain_us"] = direct / n * 1e6;
+    state.counters["ratio"] = library / direct;
+  }
+  Stop(host);
+  Stop(echo);
+  OxNet_ResetModule();
+}
+BENCHMARK(BM_RoundTripThroughTheHostAgainstPlainTcp)->UseManualTime()->MinTime(2.0);
+
+// A joiner that sends 100-byte messages to all as fast as the others keep up: never more than
+// 64 ahead of what it has received from them (each message of another comes once).
+void BusyJoiner(int port) {
+  OxNet_ResetModule();
+  if (OxNet_JoinTCP("127.0.0.1", port, 0, 1, 10.0f) != 1) return;
+  QuietLiveness();
+  long sent = 0, got = 0;
+  for (;;) {
+    OxNet_Update();
+    while (OxNet_Receive(5) != 0) ++got;
+    if (sent < got / 2 + 64) {
+      OxNet_SendTCP(5, kPayload, 0, 0);
+      ++sent;
+    }
+  }
+}
+
+void BM_HostRelaysBetweenThreeJoiners(benchmark::State& state) {
+  Quiet();
+  OxNet_ResetModule();
+  OxNet_SetName("Host");
+  QuietLiveness();
+  const int port = HostOnFreePort();
+  std::vector<pid_t> joiners;
+  for (int i = 0; i < 3; ++i) joiners.push_back(Child([port] { BusyJoiner(port); }));
+  const auto deadline = Steady::now() + std::chrono::seconds(10);
+  while (OxNet_ClientsConnected() < 4 && Steady::now() < deadline) {
+    OxNet_Update();
+    while (OxNet_NewClient() != 0) {
+    }
+  }
+  if (OxNet_ClientsConnected() < 4) {
+    state.SkipWithError("joiners did not join");
+  } else {
+    const int before = OxNet->MsgReceivedCount;
+    for (auto _ : state) {
+      OxNet_Update();
+      while (OxNet_Receive(5) != 0) {
+      }
+    }
+    const int relayed = OxNet->MsgReceivedCount - before;
+    state.SetItemsProcessed(relayed);
+    state.counters["frames_out_per_second"] =
+        benchmark::Counter(2.0 * relayed, benchmark::Counter::kIsRate);
+  }
+  for (pid_t j : joiners) Stop(j);
+  OxNet_ResetModule();
+}
+BENCHMARK(BM_HostRelaysBetweenThreeJoiners)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
