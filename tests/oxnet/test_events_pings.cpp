@@ -94,6 +94,14 @@ TEST_F(JoinerEvents, KickFromTheHostLeavesTheGroup) {
   EXPECT_TRUE(OxNetList.IsEmpty());
 }
 
+TEST_F(JoinerEvents, ConnectionOfARemovedRecordIsClosedThoughTheRecordIsStillHeld) {
+  oxtest::TcpPair conn = oxtest::MakeTcpPair();
+  host->TCP_Socket = conn.near;
+  Handle(-63, 1, OxNetPack::ZInt(1));  // the host leaves; OxNetHost still holds its record
+  EXPECT_FALSE(OxNetClient::GetbyID(1));
+  EXPECT_FALSE(SocketConnected(conn.far));
+}
+
 TEST_F(JoinerEvents, NewHostLeavesTwoRecordsWithIdOne) {
   Handle(-60, 3, "");
   EXPECT_EQ(log, std::vector<std::string>{"2. We have a New Host!! ID; 3"});
