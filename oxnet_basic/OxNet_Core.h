@@ -29,6 +29,8 @@ class OrvexNet {
   TList<OxNetMessage> InternalMsgList;
   TList<OxNetClient> ClientList;
   TList<OxNetClient> BanList;
+  TList<OxNetMessage> OutgoingList;    // kept, not maintained
+  TList<OxNetMessage> LatencyMsgList;  // kept, not maintained
   OxNetClientPtr My;
   OxNetClientPtr Me;
   OxNetClientPtr Host;

@@ -246,6 +246,53 @@ TEST_F(Joining, WelcomeMakesTheHostHeardFromSoASlowJoinIsNotDropped) {
   EXPECT_TRUE(OxNetClient::GetbyID(1));
 }
 
+TEST_F(Joining, FailedStartsAndTheirLines) {
+  OxNetDebugJoin = 1;
+  TSocketPtr taken = CreateTCPSocket();
+  ASSERT_TRUE(BindSocket(taken, 0) && SocketListen(taken, 1));
+  const int takenPort = SocketLocalPort(taken);
+  EXPECT_EQ(OxNet_JoinTCP("0.0.0.0", 22233, 0, 0, 1.0f), 0);
+  EXPECT_EQ(log, std::vector<std::string>{"[JoinStartTCP] Invalid IP :0.0.0.0 - 0"});
+  log.clear();
+  EXPECT_EQ(OxNet_JoinTCP("127.0.0.1", 22233, takenPort, 0, 1.0f), 0);
+  EXPECT_EQ(log, std::vector<std::string>{"[JoinStartTCP] Socket Failed to Bind - Try another local Port"});
+  EXPECT_EQ(OxNet->JoinUpdateTCP(), 0);  // the steps report 0 for good
+
+  // The own UDP socket cannot take the TCP port's number: the start still succeeds.
+  RawHost host;
+  TSocketPtr udpHolder = oxtest::MakeUdp();
+  const int local = SocketLocalPort(udpHolder);
+  log.clear();
+  if (OxNet_JoinTCP("127.0.0.1", host.port, local, 0, 1.0f) == 1) {
+    EXPECT_EQ(log.at(2), "[JoinStartTCP] UDP Socket Failed to Bind - Try another local Port");
+    EXPECT_EQ(log.at(3), "[JoinStartTCP] UDP Port Failed. Port: 0");
+  }  // else the TCP port of that number was taken meanwhile: nothing to see
+}
+
+TEST_F(Joining, LinesOfTheRepliesRead) {
+  const struct {
+    std::string reply;  // a payload as the host sends it
+    std::string result;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {oxtest::Frame(-8, -8, 1, "Go away").substr(2), "0",
+       {"[FixJoinMessage] Error in ID! -8", "[FixJoinMessage] You can't Join. Go away"}},
+      {oxtest::Frame(0, 0, 1, "").substr(2), "0", {"[JoinUpdateUDP] Error NO ID  ID=0 "}},
+      {oxtest::Frame(3, 3, 1, "XYZ").substr(2), "0",
+       {"[FixJoinMessage] Got a reply but it was not any Clients in it - Let's wait a little longer",
+        "[FixJoinMessage] Data: XYZ"}},
+      {oxtest::Frame(1001, 1001, 1, "CCC" + OxNetPack::ZInt(0)).substr(2), "1",
+       {"[FixJoinMessage] Error in ID! 1001", "[FixJoinMessage] You Connected to Host, Your ID = 1001"}},
+  };
+  Net();
+  OxNetDebugJoin = 1;
+  for (const auto& c : cases) {
+    log.clear();
+    EXPECT_EQ(OxNet->FixJoinMessage(c.reply), c.result);
+    EXPECT_EQ(log, c.lines);
+  }
+}
+
 // A UDP host played with raw sockets on another thread.
 class UdpJoining : public Joining {
  protected:
@@ -297,6 +344,22 @@ TEST_F(UdpJoining, WelcomeOnlyFromTheHostsAddressThenAPing) {
   // The host is pinged at once: the second datagram to it, signature 1.
   EXPECT_EQ(Hex(oxtest::ReadDatagram(host)), "82 F5 84 82 84 A4");
   EXPECT_EQ(OxNet->JoinUpdateUDP(0.0f), 1);
+}
+
+TEST_F(UdpJoining, LinesOfAUdpJoin) {
+  OxNet_SetName("Ann");
+  OxNetDebugJoin = 1;
+  Answer(1, false);
+  const std::string port = std::to_string(SocketLocalPort(host));
+  ASSERT_EQ(OxNet_JoinUDP("127.0.0.1", SocketLocalPort(host), 0, 1, 25.0f, 0.0f), 1);
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "[JoinStartUDP(127.0.0.1," + port + ",0)] Joindata To Host have been sent -->   Ann",
+                     "[FixJoinMessage] You Connected to Host, Your ID = 2",
+                     "We got Clients - Ready to start game",
+                 }));
+  log.clear();
+  OxNet->JoinStartUDP("127.0.0.1", 0, 0);
+  EXPECT_EQ(log.front(), "[JoinStartUDP] Port Failed. Port: 0");
 }
 
 TEST_F(UdpJoining, UnansweredRequestIsSentAgainFromANewSocket) {
