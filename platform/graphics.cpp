@@ -1,7 +1,8 @@
 // The display and 2D drawing. Every frame is drawn by the CPU into one logical-size
 // frame (0xAARRGGBB) through Placement, the mapping that collision uses too, so a pixel
-// is drawn exactly where it collides and looks the same on every video driver. Flip
-// hands the frame to an SDL texture, which the renderer scales and letterboxes.
+// is drawn exactly where it collides and looks the same on every video driver. Draws are
+// painted when the frame is needed, shared among the cores. Flip hands the frame to an
+// SDL texture, which the renderer scales and letterboxes.
 #include "graphics.h"
 
 #include <SDL.h>
@@ -16,6 +17,8 @@
 #include "input.h"
 #include "input_internal.h"
 #include "placement.h"
+#include "raster.h"
+#include "row_pool.h"
 
 namespace {
 
@@ -48,111 +51,54 @@ std::atomic<unsigned> g_windowId{0};  // read by input injection from any thread
 
 uint8_t Clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-// x * y / 255 rounded, for x, y in 0..255.
-inline uint32_t Mul255(uint32_t x, uint32_t y) {
-  const uint32_t t = x * y + 128;
-  return (t + (t >> 8)) >> 8;
-}
+// Draws wait here, in order, until the frame is needed (Flip, GrabFrame), and are then
+// painted band by band on all cores: every pixel meets the same draws in the same order,
+// so the frame is the same as if each were painted at once.
+std::vector<Stroke> g_pending;
+constexpr size_t kMostPending = 4096;  // a loop that never shows its frame stays bounded
+// Below about this many pixels a frame is painted here alone: a match frame takes a
+// millisecond or two, and helpers that a busy machine is slow to run could only delay it.
+constexpr int64_t kSharedWork = 1 << 20;
+constexpr int kBandRows = 8;
 
-struct Rgba {
-  uint32_t r, g, b, a;
-};
-
-inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
-
-// One blend mode: how a source pixel (already coloured) meets the frame pixel.
-// `ga` is the global alpha as 0..255.
-struct SolidBlend {
-  static void Apply(uint32_t& dst, Rgba s, uint32_t) { dst = Pack(s.r, s.g, s.b); }
-};
-struct MaskBlend {
-  static void Apply(uint32_t& dst, Rgba s, uint32_t ga) {
-    if (Mul255(s.a, ga) >= 128) dst = Pack(s.r, s.g, s.b);
-  }
-};
-struct AlphaBlend {
-  static void Apply(uint32_t& dst, Rgba s, uint32_t ga) {
-    const uint32_t a = Mul255(s.a, ga);
-    if (a == 0) return;
-    if (a == 255) {
-      dst = Pack(s.r, s.g, s.b);
-      return;
-    }
-    const uint32_t na = 255 - a;
-    dst = Pack(Mul255(s.r, a) + Mul255(dst >> 16 & 0xFF, na), Mul255(s.g, a) + Mul255(dst >> 8 & 0xFF, na),
-               Mul255(s.b, a) + Mul255(dst & 0xFF, na));
-  }
-};
-struct LightBlend {
-  static void Apply(uint32_t& dst, Rgba s, uint32_t ga) {
-    const uint32_t a = Mul255(s.a, ga);
-    if (a == 0) return;
-    dst = Pack(std::min(255u, (dst >> 16 & 0xFF) + Mul255(s.r, a)), std::min(255u, (dst >> 8 & 0xFF) + Mul255(s.g, a)),
-               std::min(255u, (dst & 0xFF) + Mul255(s.b, a)));
-  }
-};
-// Multiplied where the image is opaque; its transparent surroundings leave the frame alone.
-struct ShadeBlend {
-  static void Apply(uint32_t& dst, Rgba s, uint32_t ga) {
-    const uint32_t a = Mul255(s.a, ga);
-    if (a == 0) return;
-    const uint32_t na = 255 - a;
-    const uint32_t dr = dst >> 16 & 0xFF, dg = dst >> 8 & 0xFF, db = dst & 0xFF;
-    dst = Pack(Mul255(Mul255(dr, s.r), a) + Mul255(dr, na), Mul255(Mul255(dg, s.g), a) + Mul255(dg, na),
-               Mul255(Mul255(db, s.b), a) + Mul255(db, na));
-  }
-};
-
-// Covers the placed pixels inside the frame with `fetch(tx, ty)`, the source pixel before
-// colouring, under blend mode B.
-template <class B, class Fetch>
-void Cover(const Placement& p, Fetch fetch) {
+void PaintPending() {
   Display& d = g_display;
-  const uint32_t ga = static_cast<uint32_t>(std::lround(g_state.alpha * 255.0f));
-  const uint32_t cr = g_state.r, cg = g_state.g, cb = g_state.b;
-  const bool white = cr == 255 && cg == 255 && cb == 255;
-  const auto put = [&](uint32_t& dst, Rgba s) {
-    if (!white) s = {Mul255(s.r, cr), Mul255(s.g, cg), Mul255(s.b, cb), s.a};
-    B::Apply(dst, s, ga);
-  };
-  const int y0 = std::max(p.top, 0), y1 = std::min(p.bottom, d.height);
-  for (int py = y0; py < y1; ++py) {
-    uint32_t* row = d.frame.data() + static_cast<size_t>(py) * d.width;
-    int x0, x1;
-    p.Span(py, x0, x1);
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, d.width);
-    if (p.Unscaled()) {
-      const int ty = py - p.top;
-      for (int px = x0; px < x1; ++px) put(row[px], fetch(px - p.left, ty));
-      continue;
-    }
-    const int64_t du = p.StepU(), dv = p.StepV();
-    int64_t u = p.RowU(py) + du * x0, v = p.RowV(py) + dv * x0;
-    for (int px = x0; px < x1; ++px, u += du, v += dv) {
-      int tx, ty;
-      if (p.SourceTexel(u, v, tx, ty)) put(row[px], fetch(tx, ty));
-    }
+  if (g_pending.empty() || d.frame.empty()) {
+    g_pending.clear();
+    return;
   }
+  int64_t work = 0;
+  for (const Stroke& s : g_pending) {
+    const Placement& p = s.placement;
+    work += int64_t(std::min(p.right, d.width) - std::max(p.left, 0)) * (std::min(p.bottom, d.height) - std::max(p.top, 0));
+  }
+  const auto paint = [](int y0, int y1) {
+    Display& f = g_display;
+    for (const Stroke& s : g_pending) PaintRows(s, f.frame.data(), f.width, f.height, y0, y1);
+  };
+  if (work < kSharedWork) paint(0, d.height);
+  else ForEachRowBand(d.height, kBandRows, paint);
+  g_pending.clear();
 }
 
-// Draws a source of w by h pixels at (x, y) under transform t and the current colour,
-// alpha and blend.
-template <class Fetch>
-void Rasterize(float x, float y, double w, double h, const DrawTransform& t, Fetch fetch) {
+// Queues a draw of a source of w by h pixels at (x, y) under transform t and the current
+// colour, alpha and blend; `stroke` says what it shows.
+void Queue(Stroke&& stroke, float x, float y, double w, double h, const DrawTransform& t) {
   if (g_display.frame.empty()) return;
-  const Placement p(x, y, w, h, t);
-  if (p.Empty()) return;
-  switch (g_state.blend) {
-    case SOLIDBLEND: return Cover<SolidBlend>(p, fetch);
-    case MASKBLEND: return Cover<MaskBlend>(p, fetch);
-    case LIGHTBLEND: return Cover<LightBlend>(p, fetch);
-    case SHADEBLEND: return Cover<ShadeBlend>(p, fetch);
-    default: return Cover<AlphaBlend>(p, fetch);
-  }
+  stroke.placement = Placement(x, y, w, h, t);
+  const Placement& p = stroke.placement;
+  if (p.Empty() || p.right <= 0 || p.bottom <= 0 || p.left >= g_display.width || p.top >= g_display.height) return;
+  stroke.blend = g_state.blend;
+  stroke.alpha = g_state.alpha;
+  stroke.r = g_state.r;
+  stroke.g = g_state.g;
+  stroke.b = g_state.b;
+  g_pending.push_back(std::move(stroke));
+  if (g_pending.size() >= kMostPending) PaintPending();
 }
 
 void CloseDisplay() {
+  g_pending.clear();
   Display& d = g_display;
   if (d.texture) SDL_DestroyTexture(d.texture);
   if (d.renderer) SDL_DestroyRenderer(d.renderer);
@@ -266,7 +212,10 @@ bool GraphicsOpen() { return g_display.window != nullptr; }
 int GraphicsWidth() { return g_display.width; }
 int GraphicsHeight() { return g_display.height; }
 
-void Cls() { std::fill(g_display.frame.begin(), g_display.frame.end(), g_state.clsColor); }
+void Cls() {
+  g_pending.clear();  // all of it would be painted over
+  std::fill(g_display.frame.begin(), g_display.frame.end(), g_state.clsColor);
+}
 
 void SetClsColor(int r, int g, int b) {
   g_state.clsColor = 0xFF000000u | (Clamp255(r) << 16) | (Clamp255(g) << 8) | Clamp255(b);
@@ -280,6 +229,7 @@ void Flip(int sync) {
       SDL_RenderSetVSync(d.renderer, wantSync ? 1 : 0);
       d.vsync = wantSync;
     }
+    PaintPending();
     SDL_UpdateTexture(d.texture, nullptr, d.frame.data(), d.width * 4);
     SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
     SDL_RenderClear(d.renderer);
@@ -333,14 +283,11 @@ void SetScale(float scaleX, float scaleY) {
 
 void DrawImage(const TImagePtr& image, float x, float y, int frame) {
   if (!image || frame != 0 || image->width <= 0 || image->height <= 0) return;
-  const TImage& img = *image;
-  if (img.pixels.size() < static_cast<size_t>(img.width) * img.height * 4) return;
-  const uint8_t* px = img.pixels.data();
-  const int w = img.width;
-  Rasterize(x, y, img.width, img.height, g_state.transform, [px, w](int tx, int ty) {
-    const uint8_t* p = px + (static_cast<size_t>(ty) * w + tx) * 4;
-    return Rgba{p[0], p[1], p[2], p[3]};
-  });
+  if (image->pixels.size() < static_cast<size_t>(image->width) * image->height * 4) return;
+  Stroke s;
+  s.kind = Stroke::Kind::Image;
+  s.image = image;
+  Queue(std::move(s), x, y, image->width, image->height, g_state.transform);
 }
 
 void DrawRect(float x, float y, float width, float height) {
@@ -349,17 +296,17 @@ void DrawRect(float x, float y, float width, float height) {
   DrawTransform t = g_state.transform;
   if (width < 0) t.handleX -= width, width = -width;
   if (height < 0) t.handleY -= height, height = -height;
-  Rasterize(x, y, width, height, t, [](int, int) { return Rgba{255, 255, 255, 255}; });
+  Stroke s;
+  s.kind = Stroke::Kind::Rect;
+  Queue(std::move(s), x, y, width, height, t);
 }
 
 void DrawText(const std::string& text, float x, float y) {
   if (text.empty()) return;
-  const std::string& t = text;
-  Rasterize(x, y, static_cast<double>(kFontCellW) * t.size(), kFontCellH, g_state.transform, [&t](int tx, int ty) {
-    static_assert(kFontCellW == 8, "a glyph row is one byte");
-    const uint8_t row = kBuiltinGlyphs[static_cast<uint8_t>(t[tx >> 3])][ty];
-    return (row >> (7 - (tx & 7))) & 1 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0};
-  });
+  Stroke s;
+  s.kind = Stroke::Kind::Text;
+  s.text = text;
+  Queue(std::move(s), x, y, static_cast<double>(kFontCellW) * text.size(), kFontCellH, g_state.transform);
 }
 
 int TextWidth(const std::string& text) { return kFontCellW * static_cast<int>(text.size()); }
@@ -367,6 +314,7 @@ int TextHeight(const std::string& /*text*/) { return kFontCellH; }
 
 bool GrabFrame(std::vector<uint32_t>& pixels, int& width, int& height) {
   if (g_display.frame.empty()) return false;
+  PaintPending();
   pixels = g_display.frame;
   width = g_display.width;
   height = g_display.height;

@@ -6,7 +6,8 @@
 #include <vector>
 
 // One single-frame RGBA image, held in memory; the display draws straight from it, so
-// images load and collide without a display.
+// images load and collide without a display. A drawn image is read when the frame is
+// painted (by Flip at the latest): its pixels must not change in between.
 class TImage {
  public:
   TImage(int w, int h, std::vector<uint8_t> rgba) : width(w), height(h), pixels(std::move(rgba)) {}

@@ -27,17 +27,24 @@ void SinCos(float degrees, double& s, double& c) {
   }
 }
 
-// The range of px for which a * px + b lies in [0, limit), widened by a pixel on each side.
-void SolveRange(double a, double b, double limit, double& lo, double& hi) {
-  if (a == 0.0) {
-    if (b >= 0.0 && b < limit) { lo = -kLimit; hi = kLimit; }
-    else { lo = 1; hi = 0; }
-    return;
+// Division rounded down and up, for a divisor above 0.
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && a < 0); }
+int64_t CeilDiv(int64_t a, int64_t b) { return a / b + (a % b != 0 && a > 0); }
+
+// The whole numbers px with 0 <= a * px + b < limit, as [lo, hi) (lo >= hi when none).
+// The operands stay far below the limits of int64_t (see the bounds of the constructor).
+void SolveRange(int64_t a, int64_t b, int64_t limit, int64_t& lo, int64_t& hi) {
+  if (a == 0) {
+    const bool inside = b >= 0 && b < limit;
+    lo = inside ? -static_cast<int64_t>(kLimit) : 1;
+    hi = inside ? static_cast<int64_t>(kLimit) : 0;
+  } else if (a > 0) {
+    lo = CeilDiv(-b, a);
+    hi = FloorDiv(limit - 1 - b, a) + 1;
+  } else {
+    lo = CeilDiv(b - (limit - 1), -a);
+    hi = FloorDiv(b, -a) + 1;
   }
-  double p = (0.0 - b) / a, q = (limit - b) / a;
-  if (p > q) std::swap(p, q);
-  lo = std::floor(p) - 1;
-  hi = std::ceil(q) + 1;
 }
 
 }  // namespace
@@ -109,13 +116,12 @@ void Placement::Span(int py, int& x0, int& x1) const {
     x1 = right;
     return;
   }
-  // The fixed-point values are exact in doubles, so a zero step decides exactly; other
-  // ranges are widened by a pixel, and Texel has the last word.
-  double ulo, uhi, vlo, vhi;
-  SolveRange(static_cast<double>(ux_), static_cast<double>(RowU(py)), static_cast<double>(w_), ulo, uhi);
-  SolveRange(static_cast<double>(vx_), static_cast<double>(RowV(py)), static_cast<double>(h_), vlo, vhi);
-  const double lo = std::max({ulo, vlo, static_cast<double>(left)});
-  const double hi = std::min({uhi, vhi, static_cast<double>(right)});
+  // Solved in the same fixed point as SourceTexel, so the span is exact.
+  int64_t ulo, uhi, vlo, vhi;
+  SolveRange(ux_, RowU(py), w_, ulo, uhi);
+  SolveRange(vx_, RowV(py), h_, vlo, vhi);
+  const int64_t lo = std::max({ulo, vlo, static_cast<int64_t>(left)});
+  const int64_t hi = std::min({uhi, vhi, static_cast<int64_t>(right)});
   if (lo >= hi) return;
   x0 = static_cast<int>(lo);
   x1 = static_cast<int>(hi);

@@ -18,6 +18,7 @@ DrawTransform CurrentTransform();
 // back is kept in fixed point, so stepping along a row gives exactly what Texel gives.
 class Placement {
  public:
+  Placement() = default;  // empty
   Placement(double x, double y, double w, double h, const DrawTransform& t);
 
   bool Empty() const { return left >= right || top >= bottom; }
@@ -31,7 +32,8 @@ class Placement {
     }
     return SourceTexel(RowU(py) + ux_ * px, RowV(py) + vx_ * px, tx, ty);
   }
-  // Columns [x0, x1) of row py outside which no pixel is covered.
+  // Columns [x0, x1) of row py: exactly the pixels of the row that are covered (x0 >= x1
+  // when none is).
   void Span(int py, int& x0, int& x1) const;
   // Without rotation or scale the mapping is a whole-pixel shift: tx = px - left.
   bool Unscaled() const { return unscaled_; }
@@ -44,10 +46,12 @@ class Placement {
   int64_t StepV() const { return vx_; }
   bool SourceTexel(int64_t u, int64_t v, int& tx, int& ty) const {
     if (u < 0 || u >= w_ || v < 0 || v >= h_) return false;
-    tx = static_cast<int>(u >> kFraction);
-    ty = static_cast<int>(v >> kFraction);
+    tx = Whole(u);
+    ty = Whole(v);
     return true;
   }
+  // The source pixel of a source point that lies inside the source (as on a Span).
+  static int Whole(int64_t u) { return static_cast<int>(u >> kFraction); }
 
   // Destination pixels that may be covered: columns [left, right), rows [top, bottom).
   int left = 0, top = 0, right = 0, bottom = 0;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "graphics.h"
 #include "image.h"
@@ -13,6 +14,14 @@ namespace {
 bool OpenDisplay() {
   static const bool open = Graphics(1024, 768, 16, 0, 0);
   return open;
+}
+
+// Draws are painted when the frame is needed; reading it back makes each benchmark pay
+// for the painting (and for a copy of the frame, the same in every one).
+void FinishFrame() {
+  static std::vector<uint32_t> pixels;
+  int w, h;
+  GrabFrame(pixels, w, h);
 }
 
 // A 24 by 24 block with a transparent rim, like the game's cells.
@@ -39,9 +48,22 @@ void DrawMatchFrame(const std::vector<TImagePtr>& blocks) {
 void BM_DrawMatchFrame(benchmark::State& state) {
   if (!OpenDisplay()) return state.SkipWithError("no display");
   const std::vector<TImagePtr> blocks = {Block(200, 40, 40), Block(40, 200, 40), Block(40, 40, 200)};
-  for (auto _ : state) DrawMatchFrame(blocks);
+  for (auto _ : state) {
+    DrawMatchFrame(blocks);
+    FinishFrame();
+  }
 }
 BENCHMARK(BM_DrawMatchFrame)->Unit(benchmark::kMillisecond);
+
+// What FinishFrame adds to each of the others: clearing and copying the frame.
+void BM_ClearAndReadFrame(benchmark::State& state) {
+  if (!OpenDisplay()) return state.SkipWithError("no display");
+  for (auto _ : state) {
+    Cls();
+    FinishFrame();
+  }
+}
+BENCHMARK(BM_ClearAndReadFrame)->Unit(benchmark::kMillisecond);
 
 // The same frame, shown at once (texture upload and present, no pacing).
 void BM_DrawAndShowMatchFrame(benchmark::State& state) {
@@ -65,10 +87,55 @@ void BM_DrawTurnedPieces(benchmark::State& state) {
       DrawImage(piece, float(100 + i * 7 % 800), float(300 + i * 13 % 300));
     }
     SetTransform(0, 1, 1);
+    FinishFrame();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_DrawTurnedPieces)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A big title piece: cells of 24 by 24 pixels, opaque where the piece has a cell and
+// transparent elsewhere, as the game's images are. `cells` gives the rows of the shape.
+TImagePtr BigPiece(const std::vector<std::string>& cells) {
+  const int w = static_cast<int>(cells[0].size()) * 24, h = static_cast<int>(cells.size()) * 24;
+  std::vector<uint8_t> px;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool on = cells[y / 24][x / 24] == '#';
+      px.insert(px.end(), {uint8_t(on ? 40 + x : 0), uint8_t(on ? 90 + y : 0), uint8_t(on ? 200 : 0), uint8_t(on ? 255 : 0)});
+    }
+  return CreateImageFromPixels(w, h, px);
+}
+
+// The late title animation: 1000 pieces of the seven kinds, each turned and drawn at
+// scale 1 or 2, piled over the lower half of the screen.
+void BM_DrawTitlePile(benchmark::State& state) {
+  if (!OpenDisplay()) return state.SkipWithError("no display");
+  const std::vector<TImagePtr> kinds = {
+      BigPiece({"####"}),     BigPiece({".#", ".#", "##"}), BigPiece({"###", "#.."}), BigPiece({"##", "##"}),
+      BigPiece({".##", "##."}), BigPiece({"#.", "##", "#."}), BigPiece({"##.", ".##"})};
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  struct Piece {
+    float x, y, angle, size;
+    int kind;
+  };
+  std::vector<Piece> pile;
+  for (int i = 0; i < 1000; ++i)
+    pile.push_back({float(100 + next(800)), float(250 + next(250)), float(next(360)), float(1 + next(2)), int(next(7))});
+  for (auto _ : state) {
+    Cls();
+    for (const Piece& p : pile) {
+      SetTransform(p.angle, p.size, p.size);
+      DrawImage(kinds[p.kind], p.x, p.y);
+    }
+    SetTransform(0, 1, 1);
+    FinishFrame();
+  }
+}
+BENCHMARK(BM_DrawTitlePile)->Unit(benchmark::kMillisecond);
 
 double ProcessCpuSeconds() {
   rusage u{};

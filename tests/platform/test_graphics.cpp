@@ -304,6 +304,58 @@ TEST_F(GraphicsTest, RectangleTakesColourAndAlpha) {
   ExpectNear(At(100, 99), {0, 0, 200}, "past the corner");
 }
 
+// Draws are painted when the frame is needed, shared among the cores by rows: the frame
+// must be what painting each draw at once gives.
+TEST_F(GraphicsTest, AFramePaintedAtOnceEqualsOnePaintedDrawByDraw) {
+  std::vector<TImagePtr> images;
+  for (int k = 0; k < 4; ++k) {
+    std::vector<uint32_t> px;
+    for (int i = 0; i < 40 * 30; ++i) px.push_back(uint32_t(i * 2654435761u) | (i % 3 == 0 ? 0 : i % 3 == 1 ? 0xFF : 0x80));
+    images.push_back(FromPixels(40, 30, px));
+  }
+  const auto drawAll = [&](bool readEach) {
+    Fill({20, 40, 60});
+    std::vector<uint32_t> px;
+    int w, h;
+    for (int i = 0; i < 600; ++i) {
+      SetBlend(1 + i % 5);
+      SetAlpha(i % 4 == 0 ? 0.5f : 1.0f);
+      SetColor(255, i % 7 == 0 ? 128 : 255, 255);
+      SetTransform(float(i * 37 % 360), 1 + i % 3 * 0.75f, 1 + i % 2);
+      if (i % 10 == 9) DrawText("Overlap", float(i % 900), float(i * 7 % 700));
+      else DrawImage(images[i % 4], float(100 + i * 13 % 800), float(50 + i * 29 % 650));
+      if (readEach) GrabFrame(px, w, h);
+    }
+    SetTransform(0, 1, 1);
+    EXPECT_TRUE(GrabFrame(px, w, h));
+    return px;
+  };
+  const std::vector<uint32_t> together = drawAll(false), oneByOne = drawAll(true);
+  ASSERT_EQ(together.size(), oneByOne.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < together.size(); ++i) differing += together[i] != oneByOne[i];
+  EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(GraphicsTest, ClsCoversWhatWasDrawnBeforeIt) {
+  DrawRect(0, 0, 1024, 768);
+  DrawImage(Filled(10, 10, 255, 0, 0, 255), 5, 5);
+  SetClsColor(7, 8, 9);
+  Cls();
+  DrawRect(3, 3, 1, 1);
+  ExpectNear(At(5, 5), {7, 8, 9}, "cleared");
+  ExpectNear(At(3, 3), {255, 255, 255}, "drawn after");
+}
+
+TEST_F(GraphicsTest, ManyDrawsBeforeTheFrameIsReadAreAllThere) {
+  // More than ever wait to be painted at once.
+  for (int i = 0; i < 20000; ++i) {
+    SetColor(i % 251, i % 241, 1 + i % 199);
+    DrawRect(float(i % 1000), float(i / 1000 * 3), 1, 1);
+  }
+  for (int i = 0; i < 20000; i += 997) ExpectNear(At(i % 1000, i / 1000 * 3), {i % 251, i % 241, 1 + i % 199}, std::to_string(i));
+}
+
 TEST_F(GraphicsTest, NullImagesAndOtherFramesDrawNothing) {
   DrawImage(nullptr, 10, 10);
   DrawImage(Filled(4, 4, 255, 255, 255, 255), 10, 10, 1);
