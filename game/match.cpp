@@ -171,7 +171,8 @@ void MatchFrame() {
   RosterMessages();
   DrawText("HostIp:" + HVK_HostIP, 0, 600);
   DrawText("PlayerNum:" + PlayerNumber, 0, 700);
-  if (Net().Receive(PAUSE_SEND)) PauseRead(Net().Data());
+  // Only a player pauses; a sender the roster has no entry for is none.
+  if (Net().Receive(PAUSE_SEND) && IsPlayerId(Net().ID())) PauseRead(Net().Data());
   PalyaKi();
   OwnPiece();
   RemotePiece();

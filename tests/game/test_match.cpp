@@ -318,6 +318,11 @@ TEST_F(Match_, APieceMessageOfTheOwnNumberIsNotDrawn) {
 TEST_F(Match_, APauseFromAnyPlayerStopsTheOwnGravityAndShowsNothing) {
   Begin(1, {Entry{"Ready", 1}, Entry{"Ready", 2}, Entry{}, Entry{}});
   MatchFrame();
+  // From an id that is no player: taken, nothing paused.
+  net.Queue(PAUSE_SEND, 7, "7");
+  MatchFrame();
+  EXPECT_EQ(net.Waiting(PAUSE_SEND), 0);
+  EXPECT_EQ(PauseNyom, 0);
   net.Queue(PAUSE_SEND, 2, "2");
   MatchFrame();
   EXPECT_EQ(PauseNyom, 2);
