@@ -165,9 +165,10 @@ int utkozes() {
     for (int r = 0; r < 4; ++r) {
       const int X = ElemX + c;
       const int Y = ElemY + r;
-      if (Y < 0 || X < 0 || X >= PALYA_W || AktElem[c][r] == "#") continue;
-      // The floor blocks like a filled cell.
-      if (Y >= PALYA_H || Palya1[X][Y] != " ") return 1;
+      if (Y < 0 || AktElem[c][r] == "#") continue;
+      // The walls and the floor block like filled cells: a turned frame kept because it
+      // fitted only beside the wall would be pushed onto landed cells untested.
+      if (X < 0 || X >= PALYA_W || Y >= PALYA_H || Palya1[X][Y] != " ") return 1;
     }
   }
   return 0;

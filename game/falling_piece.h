@@ -23,7 +23,7 @@ void ResetKeyTimer();
 // rows. Returns 0.
 int ElemMove(int BeIrany);
 // 1 when a filled square of AktElem at ElemX, ElemY lies on a filled cell of the own
-// board or below the floor.
+// board, beside it or below the floor; squares above the top row never collide.
 int utkozes();
 
 // The piece message of the falling piece: number, letter, frame, then its four cells.

@@ -139,6 +139,21 @@ TEST_F(FallingPiece, RotationOffTheFloorOntoFilledCellsIsRefused) {
   EXPECT_EQ(net.SentCodes(), std::vector<int>({ELEM_SEND}));
 }
 
+TEST_F(FallingPiece, RotationThatFitsOnlyBesideTheWallIsRefused) {
+  PutPiece("I", 2, -1, 5);  // standing in column 0, rows 5 to 8
+  Palya1[3][7] = "U";       // frame 3 one column right, flat in row 7, would cover it
+  Press(KEY_RIGHT);
+  Press(KEY_UP);
+  BillNyom();
+  // Frame 3 back at the column the call began in would stick out beside the wall; pushed
+  // inside it would lie on the block. The old frame stays there instead.
+  EXPECT_EQ(ElemFrame, 2);
+  EXPECT_EQ(PieceCells(), (std::vector<std::pair<int, int>>{{0, 5}, {0, 6}, {0, 7}, {0, 8}}));
+  EXPECT_EQ(ScreenCells(), (std::vector<std::pair<int, int>>{{0, 120}, {0, 144}, {0, 168}, {0, 192}}));
+  EXPECT_EQ(net.SentCodes(), std::vector<int>({ELEM_SEND, ELEM_SEND}));
+  EXPECT_EQ(net.SentData(ELEM_SEND).back(), ElemMessage());
+}
+
 TEST_F(FallingPiece, FirstStepDownOntoFilledCellsTopsOut) {
   RaceString = std::string(1000, 'T');
   Palya1[5][1] = "Z";
@@ -382,20 +397,27 @@ TEST_F(FallingPiece, PauseKeyPausesAndOnlyThePauserOrPlayer1Resumes) {
   }
 }
 
-TEST_F(FallingPiece, CollisionIgnoresSquaresAboveAndBesideTheBoard) {
-  for (auto& col : Palya1) col.fill("U");
-  ElemTolt(AktElem, "I", 1);
-  ElemX = 0;
-  ElemY = -3;  // row 2 of the frame is row -1
-  EXPECT_EQ(utkozes(), 0);
-  ElemTolt(AktElem, "I", 2);  // column 1
-  ElemX = -2;
-  ElemY = 5;
-  EXPECT_EQ(utkozes(), 0);
-  ElemX = 8;
-  EXPECT_EQ(utkozes(), 0);
-  ElemX = 7;
-  EXPECT_EQ(utkozes(), 1);
+TEST_F(FallingPiece, CollisionIgnoresSquaresAboveTheBoardButNotBesideOrBelowIt) {
+  const struct {
+    const char* name;
+    bool fullBoard;
+    int frame, x, y;
+    int hit;
+  } cases[] = {
+      {"above the top row", true, 1, 0, -3, 0},  // row 2 of the frame is row -1
+      {"on a filled cell", true, 2, 7, 5, 1},
+      {"inside an empty board", false, 2, 7, 14, 0},
+      {"left of the board", false, 2, -2, 5, 1},
+      {"right of the board", false, 2, 8, 5, 1},
+      {"below the floor", false, 2, 7, 15, 1},
+  };
+  for (const auto& c : cases) {
+    for (auto& col : Palya1) col.fill(c.fullBoard ? "U" : " ");
+    ElemTolt(AktElem, "I", c.frame);
+    ElemX = c.x;
+    ElemY = c.y;
+    EXPECT_EQ(utkozes(), c.hit) << c.name;
+  }
 }
 
 TEST_F(FallingPiece, EsheteTellsWhetherTheCellsBelowThePieceAreFree) {
