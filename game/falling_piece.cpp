@@ -31,12 +31,16 @@ void BuildFrame() {
 
 void Rotate() {
   const int OldFrame = ElemFrame;
+  // The old frame comes back as it was drawn, so that a rotation whose last step fails
+  // leaves the piece where it is shown, not at the screen's corner.
+  const ElemCells OldElem = Elem;
   ElemFrame = ElemFrame % 4 + 1;
   BuildFrame();
   ElemMove(MOVE_TURN);
   if (utkozes() == 1) {
     ElemFrame = OldFrame;
-    BuildFrame();
+    ElemTolt(AktElem, AktTip, ElemFrame);
+    Elem = OldElem;
   }
   ElemMove(MOVE_TURN);
 }

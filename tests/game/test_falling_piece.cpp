@@ -154,6 +154,17 @@ TEST_F(FallingPiece, RotationThatFitsOnlyBesideTheWallIsRefused) {
   EXPECT_EQ(net.SentData(ELEM_SEND).back(), ElemMessage());
 }
 
+TEST_F(FallingPiece, ARefusedRotationThatCannotCompleteLeavesThePieceWhereItIsDrawn) {
+  PutPiece("S", 4, -1, 5);  // cells (0,7), (0,8), (1,6), (1,7)
+  Palya1[2][7] = "Z";       // blocks frame 1 pushed off the wall and frame 4 at the pushed column
+  const auto before = ScreenCells();
+  Press(KEY_UP);
+  BillNyom();
+  EXPECT_EQ(std::vector<int>({ElemFrame, ElemX, ElemY}), std::vector<int>({4, -1, 5}));
+  EXPECT_EQ(ScreenCells(), before);
+  EXPECT_TRUE(net.SentAll().empty());
+}
+
 TEST_F(FallingPiece, FirstStepDownOntoFilledCellsTopsOut) {
   RaceString = std::string(1000, 'T');
   Palya1[5][1] = "Z";
