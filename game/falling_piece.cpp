@@ -57,6 +57,15 @@ void Pause() {
   }
 }
 
+// Screen positions of the piece's cells where it stands now.
+void PlaceCells() {
+  for (auto& cell : Elem) {
+    if (!cell) continue;
+    cell->x = (cell->EltolX + ElemX) * CELL_PX;
+    cell->y = (cell->EltolY + ElemY) * CELL_PX;
+  }
+}
+
 void SideMove(int step, int irany, int& KeyAvail) {
   ElemX += step;
   KeyAvail = 0;
@@ -71,6 +80,9 @@ void NextElem() {
   AktTip = RaceLetter(AktRaceDarab);
   ElemTolt(AktElem, AktTip, 1);
   Elem = CreateElem(AktElem, AktTip, 0);
+  // Drawn where it stands even when its placing move fails on filled cells: that piece
+  // tops out at its first step down and stays on screen at its starting place.
+  PlaceCells();
   ElemMove(MOVE_TURN);
   // After the placing move: the first message of a piece carries the frame before it.
   ElemFrame = 1;
@@ -155,10 +167,7 @@ int ElemMove(int BeIrany) {
     if (BeIrany == MOVE_DOWN) Land();
     return 0;
   }
-  for (auto& cell : Elem) {
-    cell->x = (cell->EltolX + ElemX) * CELL_PX;
-    cell->y = (cell->EltolY + ElemY) * CELL_PX;
-  }
+  PlaceCells();
   SendToAll(ELEM_SEND, ElemMessage());
   if (sorvane(Palya1Elem) == 1 && KellKuldeni == 1) SendToAll(PALYA_SEND, PalyaMessage());
   return 0;

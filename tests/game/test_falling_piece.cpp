@@ -185,7 +185,8 @@ TEST_F(FallingPiece, PlacingOntoFilledCellsFailsSilentlyUntilTheFirstStep) {
   Spawn();
   EXPECT_EQ(VegeJel, 0);
   EXPECT_TRUE(net.SentAll().empty());
-  EXPECT_EQ(Elem[0]->x, 0);  // no screen position before a successful move
+  // Drawn where it stands (its frame at column 3, row -2), not piled up in the screen's corner.
+  EXPECT_EQ(ScreenCells(), (std::vector<std::pair<int, int>>{{96, -24}, {120, -48}, {120, -24}, {120, 0}}));
 }
 
 TEST_F(FallingPiece, SecondStepDownOntoFilledCellsLandsWithoutToppingOut) {
