@@ -1,5 +1,7 @@
 #include "row_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -9,6 +11,13 @@
 #include <vector>
 
 namespace {
+
+// The cores this process may run on (fewer than the machine's under taskset or a cpuset).
+unsigned UsableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
+}
 
 // Helper threads, started on first use and stopped when the program ends.
 class RowPool {
@@ -47,7 +56,7 @@ class RowPool {
   void Start() {
     if (started_) return;
     started_ = true;
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = UsableCores();
     const unsigned helpers = cores > 1 ? std::min(cores - 1, 15u) : 0u;
     for (unsigned i = 0; i < helpers; ++i) {
       try {
