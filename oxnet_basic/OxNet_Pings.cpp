@@ -64,7 +64,8 @@ void OxNetMessage::PingEcho() {
   if (OxNet) {
     for (const auto& c : OxNet->ClientList) {
       if (c->Net_ID != From) continue;
-      ++c->PingsFrom;
+      // A peer may ping without end: the count wraps like the traffic figures.
+      c->PingsFrom = static_cast<int>(static_cast<unsigned>(c->PingsFrom) + 1u);
       OxNet->Message(OrvexNet::MSG_PING_RETURN, Data, From, 0);
     }
   }

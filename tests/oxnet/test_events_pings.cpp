@@ -295,6 +295,23 @@ TEST_F(JoinerEvents, PingsAreEchoedToKnownPeersOnly) {
   EXPECT_EQ(Hex(oxtest::ReadFrame(conn.far)), "00 08 82 EF 84 84 86 88");
 }
 
+TEST_F(HostLiveness, LeaveOfAJoinerIsLoggedAndReportedWithItsName) {
+  rec[1]->Name = "Cy";
+  OxNetMessage::Create(-63, 3, 1, 0, "", kLoopback, 0)->AddInternal();
+  OxNet->ReadInternalMessages();
+  EXPECT_EQ(log, std::vector<std::string>{"1. Someone Left the Game.  ID : 3"});
+  EXPECT_FALSE(OxNetClient::GetbyID(3));
+  ASSERT_EQ(OxNet_ClientLeft(), 1);
+  EXPECT_EQ(OxNet->ID, 3);
+  EXPECT_EQ(OxNet->Data, "Cy");
+}
+
+TEST_F(JoinerEvents, CountOfPingsFromAPeerWrapsRatherThanOverflows) {
+  host->PingsFrom = 2147483647;
+  Handle(-59, 1, Bytes({0x84, 0xA4}));
+  EXPECT_EQ(host->PingsFrom, -2147483647 - 1);
+}
+
 TEST_F(HostLiveness, LeaveIsIgnoredFromTheHostsOwnIdAndBelow) {
   for (int from : {1, 0, -1}) {
     OxNetMessage::Create(-63, from, 1, 0, "", kLoopback, 0)->AddInternal();

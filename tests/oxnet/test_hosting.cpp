@@ -71,6 +71,15 @@ TEST_F(Hosting, PortInUseIsReportedAsFailure) {
   EXPECT_EQ(OxNet->MeHost, 1);  // the role was taken before the socket failed
 }
 
+TEST_F(Hosting, HostChannelLinesOfAnAdmission) {
+  OxNetDebugHost = 1;
+  oxtest::RawJoiner j = Admit("Ann");
+  EXPECT_EQ(log, (std::vector<std::string>{"[Update - Accept] Got new Connection",
+                                            "[Update - Accept] You have established a new TCP Connection!",
+                                            "[Update - NewTCP Recv] Got Reply From Unkown (New?) Client ",
+                                            "HOST - new player joined! ID: 2 "}));
+}
+
 TEST_F(Hosting, WelcomeAndAnnouncementBytes) {
   // The worked examples: a host named Player at 127.0.0.1, port 22233.
   OxNetMy->IP = kLoopback;
@@ -237,6 +246,16 @@ class UdpHosting : public oxtest::OxNetTest {
   }
   int HostPort() { return SocketLocalPort(OxNetMy->UDP_Socket); }
 };
+
+TEST_F(UdpHosting, HostChannelLineWhenHostingStarts) {
+  OxNet_ResetModule();
+  OxNetDebugHost = 1;
+  ASSERT_EQ(OxNet_HostUDP(0), 1);
+  EXPECT_EQ(OxNetMy->Name, "OxNet_Host   ");
+  EXPECT_EQ(OxNetMy->UDP_Port, SocketLocalPort(OxNetMy->UDP_Socket));
+  EXPECT_EQ(log, std::vector<std::string>{"[HostUDP( 0 )] Initiated HOST - IP: " + OxNetMy->String_IP +
+                                          "  UDP_Port: " + std::to_string(OxNetMy->UDP_Port)});
+}
 
 TEST_F(UdpHosting, RequestByDatagramIsWelcomedByDatagram) {
   TSocketPtr ann = oxtest::MakeUdp();
