@@ -181,7 +181,8 @@ int TSocket::RecvFrom(std::string& out, int& ip, int& port) {
   if (fd_ < 0 || kind_ != Kind::UDP) return -1;
   // One receive takes the datagram whole, an empty one included: the count of bytes
   // waiting cannot tell an empty datagram from none.
-  std::vector<char> buf(kDatagramBuffer);
+  // Kept between calls: the update cycle asks every frame, mostly finding nothing.
+  static thread_local std::vector<char> buf(kDatagramBuffer);
   sockaddr_in from{};
   socklen_t len = sizeof from;
   ssize_t n;

@@ -67,12 +67,12 @@ std::string Welcome(int id) {
   return oxtest::Frame(id, id, 1, "CCC" + list);
 }
 
-// A port on loopback where nobody listens.
-int ClosedPort() {
-  TSocketPtr s = CreateTCPSocket();
-  BindSocket(s, 0);
-  return SocketLocalPort(s);  // closed when s goes
-}
+// A port on loopback where nobody listens: bound but never listening, and held while it
+// lives, so that no other test takes it and no connection is made to itself on it.
+struct ClosedPort {
+  TSocketPtr holder = CreateTCPSocket();
+  int port = BindSocket(holder, 0) ? SocketLocalPort(holder) : 0;
+};
 
 class Joining : public oxtest::OxNetTest {
  protected:
@@ -159,7 +159,8 @@ TEST_F(Joining, NoHostFailsAtTheLimitCountedFromTheEndOfTheConnectionAttempt) {
     log.push_back(line);
     if (line.rfind("[JoinStartTCP] Cannot Connect", 0) == 0) fake.Advance(3000);
   });
-  const int port = ClosedPort();
+  const ClosedPort closed;
+  const int port = closed.port;
   EXPECT_EQ(OxNet_JoinTCP("127.0.0.1", port, 0, 1, 25.0f), 0);
   // Deadline 8000 + 25000; the first turn after it ends the wait.
   EXPECT_EQ(MilliSecs(), 33005);
@@ -185,7 +186,7 @@ TEST_F(Joining, EscapeHeldGivesUpAfterTheFirstTurn) {
 }
 
 TEST_F(Joining, WithoutAutoTheStartsResultIsReported) {
-  EXPECT_EQ(OxNet_JoinTCP("127.0.0.1", ClosedPort(), 0, 0, 25.0f), 0);
+  EXPECT_EQ(OxNet_JoinTCP("127.0.0.1", ClosedPort().port, 0, 0, 25.0f), 0);
   RawHost host;
   EXPECT_EQ(OxNet_JoinTCP("127.0.0.1", host.port, 0, 0, 25.0f), 1);
   // The request waits for the first join step.
@@ -196,7 +197,7 @@ TEST_F(Joining, WithoutAutoTheStartsResultIsReported) {
 }
 
 TEST_F(Joining, SecondJoinAfterAFailedOrRefusedOneWorks) {
-  EXPECT_EQ(OxNet_JoinTCP("127.0.0.1", ClosedPort(), 0, 1, 0.5f), 0);
+  EXPECT_EQ(OxNet_JoinTCP("127.0.0.1", ClosedPort().port, 0, 1, 0.5f), 0);
   {
     RawHost refusing;
     refusing.Answer({oxtest::Frame(-8, -8, 1, "no")});
