@@ -52,6 +52,8 @@ bool GameProgram::Click(int x, int y) {
   return Xdotool(display_.Name(), {"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
+bool GameProgram::ClickHere() { return Xdotool(display_.Name(), {"click", "1"}); }
+
 bool GameProgram::MoveMouse(int x, int y) {
   return Xdotool(display_.Name(), {"mousemove", std::to_string(x), std::to_string(y)});
 }

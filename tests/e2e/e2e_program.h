@@ -32,6 +32,8 @@ class GameProgram {
   bool WaitScreen(const std::function<bool(const ScreenImage&)>& pred, int ms, ScreenImage* last);
 
   bool Click(int x, int y);
+  // A click where the pointer stands.
+  bool ClickHere();
   bool MoveMouse(int x, int y);
   // xdotool key names: "Up", "Escape", "BackSpace" ...
   bool Key(const std::string& key, int times = 1);

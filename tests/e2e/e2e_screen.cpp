@@ -55,6 +55,7 @@ bool GameImages::Load(const std::string& dir, std::string* why) {
   ok = load(palya, "palya.png") && ok;
   ok = load(looser, "Looser.png") && ok;
   ok = load(winner, "Winner.png") && ok;
+  ok = load(cursor, "eger.png") && ok;
   ok = load(cursorTip, "egerhegy.png") && ok;
   ok = load(startGame, "menu/StartGame1.png") && ok;
   ok = load(hostButton, "HostGomb1.png") && ok;

@@ -15,7 +15,7 @@ namespace e2e {
 struct GameImages {
   std::array<TImagePtr, 8> blocks;  // I J L O S T Z U
   std::array<TImagePtr, 5> team;    // 1 to 4
-  TImagePtr palya, looser, winner, cursorTip, startGame, hostButton, joinButton, startButton, connectTable;
+  TImagePtr palya, looser, winner, cursor, cursorTip, startGame, hostButton, joinButton, startButton, connectTable;
   // False (and the missing file in *why) when one cannot be read.
   bool Load(const std::string& imageDir, std::string* why);
 };

@@ -150,6 +150,20 @@ class FourPlayerMatch : public ::testing::Test {
 
   // --- Menus and the connection screen ---
 
+  // Moves the pointer, waits until the program draws its cursor there, then clicks in place, as
+  // a person does. The program reads the pointer's x and y, and then the clicks, each after
+  // taking the events that came meanwhile: a click made while the pointer jumps could be
+  // taken at a mix of the old and the new place.
+  AssertionResult PointAndClick(GameProgram& p, std::pair<int, int> at) {
+    p.MoveMouse(at.first, at.second);
+    ScreenImage s;
+    const auto there = [&](const ScreenImage& sc) { return ImageMatch(sc, *images.cursor, at.first, at.second) > 0.9; };
+    if (!p.WaitScreen(there, 5000, &s))
+      return Fail(p, s, "the cursor is not drawn at (" + std::to_string(at.first) + ", " + std::to_string(at.second) + ")");
+    p.ClickHere();
+    return AssertionSuccess();
+  }
+
   // Clicks at `at` until done() holds. A click that comes while the program draws a frame is
   // dropped by that frame's end, as a person's would be: it is made again while the screen
   // still shows what it showed before (stillBefore), and waited for otherwise.
@@ -157,7 +171,7 @@ class FourPlayerMatch : public ::testing::Test {
                              const std::function<bool(const ScreenImage&)>& stillBefore, const std::string& what) {
     ScreenImage s;
     for (int attempt = 0; attempt < 5; ++attempt) {
-      p.Click(at.first, at.second);
+      if (AssertionResult r = PointAndClick(p, at); !r) return r;
       for (const auto end = Clock::now() + std::chrono::milliseconds(2500); Clock::now() < end;) {
         if (done()) return AssertionSuccess();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -211,7 +225,7 @@ class FourPlayerMatch : public ::testing::Test {
       for (const auto& [top, text] : boxes) {
         if (p.Shot(s) && holds(s, top, text)) continue;
         // At the box's right end the cursor hides no typed text.
-        p.Click(680, top + 15);
+        if (AssertionResult r = PointAndClick(p, {680, top + 15}); !r) return r;
         p.Key("BackSpace", 16);
         p.Type(text);
         p.WaitScreen([&](const ScreenImage& sc) { return holds(sc, top, text); }, 3000, &s);
@@ -562,16 +576,20 @@ TEST_F(FourPlayerMatch, HostAndThreeJoinersPlayAMatchWithGarbageRowsAcrossTeams)
   for (const Placement& piece : *plan) ASSERT_TRUE(PlacePiece(anna, 2, piece, annaBoard, cursor));
   ASSERT_EQ(annaBoard.FullRows(), 2) << annaBoard.Picture();
 
-  // With her next piece she sends it (21), the penalty "2" (22) and the board without the rows (20).
+  // With her next piece she sends it (21), the penalty "2" (22) and the board without the rows
+  // (20). When gravity made the landing, Down, still held in the next frame, moves the landed
+  // piece once more before the next one is placed: it lands again and sends the same board.
   const auto fromAnna = [](const WireMessage& m) {
     return m.from == 2 && (m.type == kPiece || m.type == kPenalty || m.type == kBoard);
   };
+  const std::string landedBoard = "2" + annaBoard.Cells();
   std::vector<WireMessage> annaSent;
   for (size_t from = cursor; annaSent.size() < 3;) {
     const std::optional<WireMessage> m = peer.WaitFor(fromAnna, 5000, from);
     if (!m) break;
-    annaSent.push_back(*m);
     from = m->index + 1;
+    if (annaSent.empty() && m->type == kBoard && m->data == landedBoard) continue;
+    annaSent.push_back(*m);
   }
   ASSERT_EQ(annaSent.size(), 3u) << Describe(peer.Log(), cursor);
   EXPECT_EQ(annaSent[0].type, kPiece) << Describe(peer.Log(), cursor);
