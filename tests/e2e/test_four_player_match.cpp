@@ -132,7 +132,14 @@ class FourPlayerMatch : public ::testing::Test {
   AssertionResult Fail(GameProgram& p, const ScreenImage& s, const std::string& what) {
     const std::string file = std::string(kScreensDir) + "/failed-" + p.Label() + ".png";
     if (!s.Empty()) SavePng(s, file);
-    return AssertionFailure() << p.Label() << ": " << what << "\n(screen in " << file << ")\nits output:\n"
+    const int ended = p.Process().WaitExit(0);
+    // A screen that stays the same while the program runs tells of a program that waits.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ScreenImage later;
+    const bool still = ended < 0 && !s.Empty() && p.Shot(later) && later.pixels == s.pixels;
+    return AssertionFailure() << p.Label() << ": " << what << "\n(screen in " << file << ")\n"
+                              << (ended >= 0 ? "the program has ended with " + std::to_string(ended) + "\n" : "")
+                              << (still ? "its screen did not change in 0.5 s\n" : "") << "its output:\n"
                               << p.Output();
   }
 
@@ -177,7 +184,8 @@ class FourPlayerMatch : public ::testing::Test {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
       if (p.Shot(s) && stillBefore(s)) continue;
-      for (const auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
+      // A join that gets no answer gives up after 25 seconds.
+      for (const auto end = Clock::now() + std::chrono::seconds(30); Clock::now() < end;) {
         if (done()) return AssertionSuccess();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
@@ -197,6 +205,15 @@ class FourPlayerMatch : public ::testing::Test {
     return ImageAt(s, images.hostButton, 100, 650) && ImageAt(s, images.joinButton, 100, 700);
   }
   bool LobbyScreen(const ScreenImage& s) { return ReadText(s, 10, 20, 2) == "ID"; }
+  // The connection screen while its frames run: its title animation moves. A program inside
+  // hosting or joining shows its last frame unchanged, and a click then would come to the
+  // screen after it (Start of the lobby lies where Host was).
+  bool ConnectionScreenRuns(GameProgram& p, const ScreenImage& s) {
+    if (!ConnectionScreen(s)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ScreenImage later;
+    return p.Shot(later) && ConnectionScreen(later) && later.pixels != s.pixels;
+  }
 
   AssertionResult ToConnectionScreen(GameProgram& p) {
     ScreenImage s;
@@ -280,10 +297,10 @@ class FourPlayerMatch : public ::testing::Test {
     };
     if (AssertionResult r = ClickUntil(
             p, ClickPoint(images, images.joinButton, 100, 700), [&] { return ScreenShows(p, inTable); },
-            [&](const ScreenImage& sc) { return ConnectionScreen(sc) && !LobbyScreen(sc); },
+            [&](const ScreenImage& sc) { return ConnectionScreenRuns(p, sc); },
             "after clicks on Join, its own row " + std::to_string(player.number) + " reads \"" + name + "\"");
         !r)
-      return r;
+      return r << "\nthe host's output:\n" << hana.Output();
     p.MoveMouse(1000, 400);
     if (hana.Process().WaitForLine([&](const std::string& l) { return l == accepted; }, 5000).empty())
       return Fail(hana, ScreenImage(), "no line \"" + accepted + "\" after " + player.name + " joined");
@@ -491,7 +508,7 @@ TEST_F(FourPlayerMatch, HostAndThreeJoinersPlayAMatchWithGarbageRowsAcrossTeams)
   ASSERT_TRUE(ClickUntil(
       hana, ClickPoint(images, images.hostButton, 100, 650),
       [&] { return ScreenShows(hana, [&](const ScreenImage& sc) { return LobbyScreen(sc); }); },
-      [&](const ScreenImage& sc) { return ConnectionScreen(sc); }, "no lobby after clicks on Host"));
+      [&](const ScreenImage& sc) { return ConnectionScreenRuns(hana, sc); }, "no lobby after clicks on Host"));
   hana.MoveMouse(1000, 400);
   ASSERT_TRUE(ShowsTable(hana, Lobby({{"0/0", 1}})));
   Keep(hana, "01-host-alone");
