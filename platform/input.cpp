@@ -257,18 +257,18 @@ void FlushKeys() {
   g_in.chars.clear();
 }
 
+// The mouse is read as the last handled events left it, without handling more: a button
+// test reads x, y and the clicks of one moment, never a new x with an old y or a click
+// that came after the position was read. Flip, the key queries and FlushMouse handle events.
 int MouseX() {
-  PollSystem();
   return g_in.mouseX;
 }
 
 int MouseY() {
-  PollSystem();
   return g_in.mouseY;
 }
 
 int MouseHit(int button) {
-  PollSystem();
   if (!ValidButton(button)) return 0;
   const int n = g_in.mouseHits[button];
   g_in.mouseHits[button] = 0;
@@ -276,7 +276,6 @@ int MouseHit(int button) {
 }
 
 int MouseDown(int button) {
-  PollSystem();
   return ValidButton(button) && g_in.mouseDown[button] ? 1 : 0;
 }
 

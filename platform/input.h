@@ -1,6 +1,7 @@
 // Keyboard and mouse, polled. Key codes are Windows virtual-key codes
 // (8 Backspace, 13 Enter, 27 Escape, 32 Space, 37 to 40 the arrows, 48 to 57 digits,
-// 65 to 90 letters, 112 onwards F1...). Every query first handles pending window events.
+// 65 to 90 letters, 112 onwards F1...). The key queries and FlushMouse first handle pending
+// window events; the mouse readers report the state those events left.
 #pragma once
 
 enum VirtualKey {
@@ -18,7 +19,7 @@ int GetChar();
 // Drops pending presses and typed characters.
 void FlushKeys();
 
-// Mouse position in logical display coordinates.
+// Mouse position in logical display coordinates, as of the last handled events.
 int MouseX();
 int MouseY();
 // Clicks of button 1 (left), 2 (right) or 3 (middle) since its last query.

@@ -46,11 +46,17 @@ class ScreenTest : public ::testing::Test {
     for (auto& s : steps) script.push_back(std::move(s));
   }
 
-  static void MoveTo(int x, int y) { ASSERT_TRUE(InjectMouseMove(x, y)); }
+  // The mouse readers see only handled events; these are handled at once, as the flip
+  // that ended the frame before would have handled them.
+  static void MoveTo(int x, int y) {
+    ASSERT_TRUE(InjectMouseMove(x, y));
+    PollSystem();
+  }
   static void Click(int x, int y) {
     MoveTo(x, y);
     ASSERT_TRUE(InjectMouseButton(1, true));
     ASSERT_TRUE(InjectMouseButton(1, false));
+    PollSystem();
   }
   static void Click(std::pair<int, int> at) { Click(at.first, at.second); }
   static void PressKey(int vk) {

@@ -431,10 +431,12 @@ TEST_F(GraphicsTest, MousePositionIsInLogicalCoordinatesOnAScaledDisplay) {
   ASSERT_TRUE(Graphics(512, 384, 16, 0, 0));
   EXPECT_EQ(GraphicsWidth(), 512);
   ASSERT_TRUE(InjectMouseMove(600, 300));
+  PollSystem();
   EXPECT_EQ(MouseX(), 300);
   EXPECT_EQ(MouseY(), 150);
   ASSERT_TRUE(Graphics(1024, 768, 16, 0, 0));
   ASSERT_TRUE(InjectMouseMove(600, 300));
+  PollSystem();
   EXPECT_EQ(MouseX(), 600);
   EXPECT_EQ(MouseY(), 300);
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "clock.h"
 #include "input.h"
@@ -191,12 +192,14 @@ TEST_F(InputTest, MouseClicksAndPosition) {
   PushButton(SDL_BUTTON_LEFT, true);
   PushButton(SDL_BUTTON_LEFT, false);
   PushButton(SDL_BUTTON_LEFT, true);
+  PollSystem();
   EXPECT_EQ(MouseDown(1), 1);
   PushButton(SDL_BUTTON_LEFT, false);
   PushButton(SDL_BUTTON_RIGHT, true);
   PushButton(SDL_BUTTON_RIGHT, false);
   PushButton(SDL_BUTTON_MIDDLE, true);
   PushButton(SDL_BUTTON_MIDDLE, false);
+  PollSystem();
   EXPECT_EQ(MouseX(), 5);
   EXPECT_EQ(MouseY(), 6);
   EXPECT_EQ(MouseHit(1), 2);
@@ -210,6 +213,28 @@ TEST_F(InputTest, MouseClicksAndPosition) {
   EXPECT_EQ(MouseHit(1), 0);
   EXPECT_EQ(MouseDown(1), 1);
   PushButton(SDL_BUTTON_LEFT, false);
+}
+
+TEST_F(InputTest, MouseReadersReportOneMomentUntilEventsAreHandled) {
+  ASSERT_TRUE(InjectMouseMove(600, 665));
+  PollSystem();
+  // A move and a click arriving between the readers do not show until events are handled,
+  // so one button test never mixes the new x with the old y or counts a later click.
+  const int x = MouseX();
+  ASSERT_TRUE(InjectMouseMove(190, 722));
+  ASSERT_TRUE(InjectMouseButton(1, true));
+  ASSERT_TRUE(InjectMouseButton(1, false));
+  EXPECT_EQ(std::make_pair(x, MouseY()), std::make_pair(600, 665));
+  EXPECT_EQ(MouseHit(1), 0);
+  PollSystem();
+  EXPECT_EQ(std::make_pair(MouseX(), MouseY()), std::make_pair(190, 722));
+  EXPECT_EQ(MouseHit(1), 1);
+  // FlushMouse handles what waits before it drops the clicks.
+  ASSERT_TRUE(InjectMouseButton(1, true));
+  ASSERT_TRUE(InjectMouseButton(1, false));
+  FlushMouse();
+  PollSystem();
+  EXPECT_EQ(MouseHit(1), 0);
 }
 
 TEST_F(InputTest, InjectionSeamDrivesTheSameState) {
@@ -242,6 +267,7 @@ TEST_F(InputTest, InjectionSeamDrivesTheSameState) {
   ASSERT_TRUE(InjectMouseButton(2, true));
   ASSERT_TRUE(InjectMouseButton(2, false));
   EXPECT_FALSE(InjectMouseButton(4, true));
+  PollSystem();
   EXPECT_EQ(MouseX(), 700);
   EXPECT_EQ(MouseY(), 715);
   EXPECT_EQ(MouseHit(1), 1);
