@@ -5,10 +5,6 @@
 // through the host to another joiner. The programs here poll in a tight loop; in the game
 // each polls once a frame, which adds up to a frame per program on the way.
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -16,6 +12,7 @@
 #include <string>
 
 #include "OxNet_Commands_Basic.h"
+#include "bench_child.h"
 #include "board.h"
 #include "debuglog.h"
 #include "falling_piece.h"
@@ -32,24 +29,6 @@ namespace {
 using Steady = std::chrono::steady_clock;
 
 int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch()).count(); }
-
-// Runs `body` in a child process that ends with its parent; the child's pid.
-template <class Body>
-pid_t Child(Body body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    body();
-    std::_Exit(0);
-  }
-  return pid;
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
 
 // The library's log lines stay out of the figures; no pings during a measurement.
 void QuietNetwork() {

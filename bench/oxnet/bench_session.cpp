@@ -4,10 +4,6 @@
 //   run (counters library_us, plain_us and their ratio);
 // - the messages a second one host takes from three joiners and passes on to the other two.
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +11,7 @@
 #include <vector>
 
 #include "OxNet_Commands_Basic.h"
+#include "bench_child.h"
 #include "debuglog.h"
 
 namespace {
@@ -26,23 +23,6 @@ using Steady = std::chrono::steady_clock;
 
 const std::string kPayload(100, 'p');
 constexpr int kLoopback = 0x7F000001;
-
-// Runs `body` in a child process that ends with its parent; the child's pid.
-template <class Body>
-pid_t Child(Body body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    body();
-    std::_Exit(0);
-  }
-  return pid;
-}
-
-void Stop(pid_t pid) {
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
 
 // Hosts on a free port; the port, or 0.
 int HostOnFreePort() {
