@@ -257,18 +257,15 @@ void FlushKeys() {
   g_in.chars.clear();
 }
 
-// The mouse is read as the last handled events left it, without handling more: a button
-// test reads x, y and the clicks of one moment, never a new x with an old y or a click
-// that came after the position was read. Flip, the key queries and FlushMouse handle events.
-int MouseX() {
-  return g_in.mouseX;
-}
+// The position is read as the last handled events left it, without handling more, so that
+// a button test never places the cursor tip at a new x with an old y.
+int MouseX() { return g_in.mouseX; }
 
-int MouseY() {
-  return g_in.mouseY;
-}
+int MouseY() { return g_in.mouseY; }
 
+// Clicks are counted up to the moment of asking: one made while the frame was drawn counts.
 int MouseHit(int button) {
+  PollSystem();
   if (!ValidButton(button)) return 0;
   const int n = g_in.mouseHits[button];
   g_in.mouseHits[button] = 0;
@@ -276,6 +273,7 @@ int MouseHit(int button) {
 }
 
 int MouseDown(int button) {
+  PollSystem();
   return ValidButton(button) && g_in.mouseDown[button] ? 1 : 0;
 }
 

@@ -1,7 +1,7 @@
 // Keyboard and mouse, polled. Key codes are Windows virtual-key codes
 // (8 Backspace, 13 Enter, 27 Escape, 32 Space, 37 to 40 the arrows, 48 to 57 digits,
-// 65 to 90 letters, 112 onwards F1...). The key queries and FlushMouse first handle pending
-// window events; the mouse readers report the state those events left.
+// 65 to 90 letters, 112 onwards F1...). Every query but MouseX and MouseY first handles
+// pending window events; those two report the position the handled events left.
 #pragma once
 
 enum VirtualKey {

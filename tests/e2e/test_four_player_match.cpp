@@ -201,8 +201,9 @@ class FourPlayerMatch : public ::testing::Test {
   }
 
   bool MainMenu(const ScreenImage& s) { return ImageAt(s, images.startGame, 150, 100); }
+  // Either button will do: the cursor that clicked one hides a part of it.
   bool ConnectionScreen(const ScreenImage& s) {
-    return ImageAt(s, images.hostButton, 100, 650) && ImageAt(s, images.joinButton, 100, 700);
+    return ImageAt(s, images.hostButton, 100, 650) || ImageAt(s, images.joinButton, 100, 700);
   }
   bool LobbyScreen(const ScreenImage& s) { return ReadText(s, 10, 20, 2) == "ID"; }
   // The connection screen while its frames run: its title animation moves. A program inside

@@ -215,25 +215,23 @@ TEST_F(InputTest, MouseClicksAndPosition) {
   PushButton(SDL_BUTTON_LEFT, false);
 }
 
-TEST_F(InputTest, MouseReadersReportOneMomentUntilEventsAreHandled) {
+TEST_F(InputTest, ThePositionHoldsStillBetweenItsReadersWhileClicksCountUpToTheQuery) {
   ASSERT_TRUE(InjectMouseMove(600, 665));
   PollSystem();
-  // A move and a click arriving between the readers do not show until events are handled,
-  // so one button test never mixes the new x with the old y or counts a later click.
+  // A move arriving between the two readers does not show: a button test never places the
+  // cursor tip at a new x with an old y.
   const int x = MouseX();
   ASSERT_TRUE(InjectMouseMove(190, 722));
+  EXPECT_EQ(std::make_pair(x, MouseY()), std::make_pair(600, 665));
+  // A click made since the frame began counts when it is asked for.
   ASSERT_TRUE(InjectMouseButton(1, true));
   ASSERT_TRUE(InjectMouseButton(1, false));
-  EXPECT_EQ(std::make_pair(x, MouseY()), std::make_pair(600, 665));
-  EXPECT_EQ(MouseHit(1), 0);
-  PollSystem();
-  EXPECT_EQ(std::make_pair(MouseX(), MouseY()), std::make_pair(190, 722));
   EXPECT_EQ(MouseHit(1), 1);
+  EXPECT_EQ(std::make_pair(MouseX(), MouseY()), std::make_pair(190, 722));
   // FlushMouse handles what waits before it drops the clicks.
   ASSERT_TRUE(InjectMouseButton(1, true));
   ASSERT_TRUE(InjectMouseButton(1, false));
   FlushMouse();
-  PollSystem();
   EXPECT_EQ(MouseHit(1), 0);
 }
 
