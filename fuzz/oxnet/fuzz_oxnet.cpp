@@ -104,37 +104,6 @@ void Parsers(const std::string& in) {
   Check(OxNetClient::ClientCount == OxNet->ClientList.Count());
 }
 
-// The stream reader on a real connection: the input arrives as it is, then is read frame by
-// frame until a call takes nothing.
-void Stream(const std::string& in) {
-  static TSocketPtr nearEnd, farEnd;
-  if (!nearEnd) {
-    TSocketPtr listener = CreateTCPSocket();
-    BindSocket(listener, 0);
-    SocketListen(listener, 1);
-    farEnd = CreateTCPSocket();
-    ConnectSocket(farEnd, kLoopback, SocketLocalPort(listener));
-    nearEnd = SocketAccept(listener, 2000);
-    CloseSocket(listener);
-    Check(nearEnd != nullptr);
-  }
-  MakeGroup(true);
-  OxNetClientPtr joiner = OxNetClient::GetbyID(2);
-  joiner->TCP_Socket = nearEnd;
-  if (!in.empty()) farEnd->Send(in);
-  for (int guard = 0; guard < 10000; ++guard) {
-    const int waiting = SocketReadAvail(nearEnd);
-    const int pending = joiner->NextTCPMsgLength;
-    OxNet->GetTCPMessage(*joiner);
-    if (SocketReadAvail(nearEnd) == waiting && joiner->NextTCPMsgLength == pending) break;
-  }
-  Check(QueuesHoldOnlyAcceptedTypes());
-  // Whatever is left is one incomplete frame; clear it for the next input.
-  std::string rest;
-  while (nearEnd->Recv(rest, 1 << 16) > 0) {
-  }
-}
-
 // A loopback connection whose near end the library holds; made again once the library has
 // closed it (a drop, a refusal).
 struct Link {
@@ -159,6 +128,27 @@ struct Link {
     }
   }
 };
+
+// The stream reader on a real connection: the input arrives as it is, then is read frame by
+// frame until a call takes nothing.
+void Stream(const std::string& in) {
+  static Link link;
+  link.Ensure();
+  const TSocketPtr& nearEnd = link.nearEnd;
+  MakeGroup(true);
+  OxNetClientPtr joiner = OxNetClient::GetbyID(2);
+  joiner->TCP_Socket = nearEnd;
+  if (!in.empty()) link.farEnd->Send(in);
+  for (int guard = 0; guard < 10000; ++guard) {
+    const int waiting = SocketReadAvail(nearEnd);
+    const int pending = joiner->NextTCPMsgLength;
+    OxNet->GetTCPMessage(*joiner);
+    if (SocketReadAvail(nearEnd) == waiting && joiner->NextTCPMsgLength == pending) break;
+  }
+  Check(QueuesHoldOnlyAcceptedTypes());
+  // Whatever is left is one incomplete frame; clear it for the next input.
+  link.Drain();
+}
 
 // What every cycle must leave: nothing internal waiting, no record without a proper id but
 // the own one, every record counted.
