@@ -151,14 +151,15 @@ bool OxNetPack::TakeString(std::string_view& s, std::string& out, bool AllowPadd
   std::string_view v = s;
   int len = 0;
   if (!TakeInt(v, len)) return false;
-  // A length no payload can hold is malformed; this also bounds what padding allocates.
-  if (len < 0 || len > OxNet_MaxPayload) return false;
+  if (len < 0) return false;
   const size_t want = static_cast<size_t>(len);
   if (want <= v.size()) {
     out.assign(v.substr(0, want));
     v.remove_prefix(want);
   } else {
-    if (!AllowPadding) return false;
+    // Padding is bounded by the largest payload: a stated length alone must not make the
+    // reader allocate without limit.
+    if (!AllowPadding || len > OxNet_MaxPayload) return false;
     out.assign(v);
     out.append(want - v.size(), ' ');
     v = std::string_view();

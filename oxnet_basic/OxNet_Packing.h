@@ -13,7 +13,7 @@
 // A list of texts as XStrings gives it back (the framework's list, in reading order).
 using OxNetTextList = std::shared_ptr<TList<std::string>>;
 
-// The largest payload a frame can carry; also the longest text that XString pads.
+// The largest payload a frame can carry; also the longest text that XString pads to.
 constexpr int OxNet_MaxPayload = 65533;
 
 // Scratch block of the float forms (4 bytes), made at module start.
@@ -27,9 +27,10 @@ class OxNetPack {
 
   // Packed text: ZInt of the length, then the characters.
   static std::string ZString(std::string_view StrToPack);
-  // Reads one packed text off the front of Data. A stated length beyond what is left (up to
-  // 65533) is padded with blanks and empties Data; a malformed or out-of-range length gives
-  // the empty text and takes nothing.
+  // Reads one packed text off the front of Data. A text whose characters are all there is
+  // read whole, however long. A stated length beyond what is left (up to 65533) is padded
+  // with blanks and empties Data; a malformed or negative length, or one that would pad past
+  // 65533, gives the empty text and takes nothing.
   static std::string XString(std::string& Data);
   static std::string ZStrings(const std::vector<std::string>& Data);
   // Every packed text of PackedStrings, in order, up to the first that cannot be read.
@@ -87,6 +88,6 @@ class OxNetPack {
   static bool TakeInt(std::string_view& s, int& out);
   static bool TakeFloat(std::string_view& s, float& out);
   // AllowPadding: a stated length beyond what is left (up to 65533) gives the rest padded with
-  // blanks; without it such a text is refused.
+  // blanks; without it such a text is refused. A text that is all there is read at any length.
   static bool TakeString(std::string_view& s, std::string& out, bool AllowPadding = true);
 };

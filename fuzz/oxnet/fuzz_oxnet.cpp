@@ -31,7 +31,8 @@ void PackedReaders(const std::string& in) {
     Check(OxNetPack::XInt(again) == n && again.empty());
   }
   const std::string s = OxNetPack::XString(v);
-  Check(s.size() <= static_cast<size_t>(OxNet_MaxPayload));
+  // Either characters of the input, or padding that stops at the largest payload.
+  Check(s.size() <= in.size() || s.size() <= static_cast<size_t>(OxNet_MaxPayload));
   OxNetPack::XFloat(v);
 
   const std::vector<int> ints = OxNetPack::XInts(in);

@@ -158,7 +158,7 @@ TEST(PackedText, XStringCutsPadsOrRefuses) {
       {"", "", ""},
       // A negative length is malformed: nothing taken.
       {Bytes({0x81, 'a'}), "", Bytes({0x81, 'a'})},
-      // Beyond the largest payload (65534, and 2^31 - 1): nothing taken, nothing allocated.
+      // Padding beyond the largest payload (65534, and 2^31 - 1): nothing taken, nothing allocated.
       {OxNetPack::ZInt(65534) + "a", "", OxNetPack::ZInt(65534) + "a"},
       {OxNetPack::ZInt(INT_MAX) + "a", "", OxNetPack::ZInt(INT_MAX) + "a"},
   };
@@ -172,6 +172,16 @@ TEST(PackedText, XStringCutsPadsOrRefuses) {
   EXPECT_EQ(padded.size(), 65533u);
   EXPECT_EQ(padded.substr(0, 2), "a ");
   EXPECT_TRUE(largest.empty());
+  // A text whose characters are all there is read whole at any length (compared without
+  // printing on failure: the texts are long).
+  for (size_t n : {65534u, 70000u}) {
+    const std::string text(n, 'x');
+    std::string var = OxNetPack::ZString(text) + "d";
+    const std::string got = OxNetPack::XString(var);
+    EXPECT_EQ(got.size(), n);
+    EXPECT_TRUE(got == text) << n;
+    EXPECT_EQ(var, "d") << n;
+  }
 }
 
 TEST(PackedText, ArrayReadersEndAtTheFirstValueThatTakesNothing) {
@@ -182,6 +192,11 @@ TEST(PackedText, ArrayReadersEndAtTheFirstValueThatTakesNothing) {
   EXPECT_EQ(Texts(OxNetPack::XStrings(OxNetPack::ZString("ab") + Bytes({0x81}))), (std::vector<std::string>{"ab"}));
   EXPECT_EQ(Texts(OxNetPack::XStrings(OxNetPack::ZString("ab") + Bytes({0x86, 'x'}))),
             (std::vector<std::string>{"ab", "x  "}));
+  // A long text in the middle neither ends the reading nor loses the texts after it.
+  const std::vector<std::string> withLong{"ab", std::string(70000, 'z'), "after"};
+  const std::vector<std::string> read = Texts(OxNetPack::XStrings(OxNetPack::ZStrings(withLong)));
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_TRUE(read == withLong);
 
   EXPECT_TRUE(OxNetPack::XInts("").empty());
   EXPECT_EQ(OxNetPack::XInts(Bytes({0x8A, 0x85, 0x0F, 0xD0})), (std::vector<int>{5, -3, 1000}));
