@@ -145,10 +145,12 @@ bool OrvexNet::ParseInput(const std::string& NewData, int FromIP, int FromPort, 
   AddTo(BytesReceiveCount, NewData.size());
 
   std::string_view rest(NewData);
-  h.Signature = TCP_Signature;
-  if (!OxNetPack::TakeInt(rest, h.ToID) || !OxNetPack::TakeInt(rest, h.MType) || !OxNetPack::TakeInt(rest, h.FromID) ||
-      (Datagram && !OxNetPack::TakeInt(rest, h.Signature)))
+  h.Signature = Datagram ? 0 : TCP_Signature;
+  if (!OxNetPack::TakeInt(rest, h.ToID) || !OxNetPack::TakeInt(rest, h.MType) || !OxNetPack::TakeInt(rest, h.FromID))
     return Refuse("Malformed header");
+  // A datagram that ends after its FromID carries signature 0 and no data, as the reader of
+  // an empty text gives 0.
+  if (Datagram && !rest.empty() && !OxNetPack::TakeInt(rest, h.Signature)) return Refuse("Malformed header");
   h.Data.assign(rest);
   AddTo(DataReceived, h.Data.size());
   if (!AcceptedFromNetwork(h.MType)) return Refuse("Type " + Dec(h.MType) + " is not taken from the network");

@@ -94,7 +94,7 @@ void Parsers(const std::string& in) {
     const int accepted = OxNet->FixUDPMessage(in, kLoopback, 4002);
     Check(Queued() == static_cast<size_t>(queued + accepted));
     Check(QueuesHoldOnlyAcceptedTypes());
-    if (accepted) Check(in.size() >= 4);
+    if (accepted) Check(in.size() >= 3);
   }
 
   MakeGroup(false);

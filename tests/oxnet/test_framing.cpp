@@ -346,10 +346,32 @@ TEST_F(Joiner, AcceptedDatagramFiguresAndTrace) {
   EXPECT_EQ(host->MessagesFrom, 2);
   EXPECT_EQ(host->LastHeardFrom, 5030);
 
-  // Three bytes hold no signature: the header is not whole.
+  // Three bytes end after FromID: signature 0 and no data.
   log.clear();
-  EXPECT_EQ(OxNet->FixUDPMessage(Bytes({0x84, 0x8A, 0x82}), kLoopback, 22233), 0);
+  EXPECT_EQ(OxNet->FixUDPMessage(Bytes({0x84, 0x8C, 0x82}), kLoopback, 22233), 1);
+  m = OxNetList.First();
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->MType, 6);
+  EXPECT_EQ(m->Signature, 0);
+  EXPECT_EQ(m->Data, "");
+  EXPECT_EQ(m->From, 1);
+  EXPECT_EQ(log.at(3), "     SIGN  : 0");
+  EXPECT_EQ(OxNet->MsgReceivedCount, 3);
+  // A fourth byte that is no whole integer is still no signature.
+  log.clear();
+  EXPECT_EQ(OxNet->FixUDPMessage(Bytes({0x84, 0x8C, 0x82, 0x01}), kLoopback, 22233), 0);
   EXPECT_EQ(log, std::vector<std::string>{"[GetMessage] Malformed header"});
+}
+
+TEST_F(Joiner, DatagramIsHandledWhateverIdItIsAddressedTo) {
+  for (int to : {2, 0, 3, 9, -8}) {
+    SCOPED_TRACE(to);
+    OxNetList.Clear();
+    EXPECT_EQ(OxNet->FixUDPMessage(OxNetPack::ZInts({to, 5, 1, 0}) + "x", kLoopback, 22233), 1);
+    ASSERT_EQ(OxNetList.Count(), 1);
+    EXPECT_EQ(OxNetList.First()->Receiver, to);
+    EXPECT_EQ(OxNetList.First()->Data, "x");
+  }
 }
 
 TEST(TypeNames, DisplayNameOfEveryKindOfType) {
