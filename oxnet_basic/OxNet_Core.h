@@ -140,6 +140,8 @@ class OrvexNet {
   int GetUDPMessage();
   // Takes at most one frame from Client's connection and parses it. Always 0.
   int GetTCPMessage(OxNetClient& Client);
+  // Does nothing (nothing calls it); always 0.
+  int GetMsgFromSocket(OxNetClient& Client);
   // Parses a datagram and queues its message; 1 accepted, 0 refused.
   int FixUDPMessage(const std::string& NewData, int FromIP, int FromPort);
   // Parses a frame that arrived on Via's connection (FromIP and FromPort are Via's address

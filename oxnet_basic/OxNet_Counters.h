@@ -1,9 +1,13 @@
 // Small timing helpers of the library's core: a frames-per-second counter, an expiry stamp
 // and a count of events within a sliding time window.
 #pragma once
+#include <any>
 #include <memory>
 
 #include "list.h"
+
+// A list kept for objects of any kind; the library neither fills nor reads the ones it has.
+using OxNetObjectList = std::shared_ptr<TList<std::any>>;
 
 class FPS {
  public:
@@ -27,6 +31,7 @@ class FrequencyChecker {
   int Frequency = 0;  // ticks alive at the last Update
   int AvgFreq = 0;
   std::shared_ptr<TList<Tick>> FrequencyList = std::make_shared<TList<Tick>>();
+  OxNetObjectList AverageList = std::make_shared<TList<std::any>>();
 
   static std::shared_ptr<FrequencyChecker> Start();
   // Counts an event for the next Time ms.

@@ -128,6 +128,8 @@ int OrvexNet::GetTCPMessage(OxNetClient& Client) {
   return 0;
 }
 
+int OrvexNet::GetMsgFromSocket(OxNetClient& /*Client*/) { return 0; }
+
 int OrvexNet::GetUDPMessage() {
   if (!My) return 0;
   std::string data;

@@ -75,6 +75,20 @@ TEST_F(HostReader, OneFramePerCallEvenWhenMoreWait) {
   EXPECT_EQ(OxNet->MsgReceivedCount, 2);
 }
 
+TEST_F(HostReader, GetMsgFromSocketLeavesTheWaitingFrameToTheFrameReader) {
+  const std::string frame = Bytes({0x00, 0x06, 0x82, 0x8A, 0x84, 'x'});
+  Write(2, frame);
+  const int before = rec[0]->BytesReceivedFrom;
+  EXPECT_EQ(OxNet->GetMsgFromSocket(*rec[0]), 0);
+  EXPECT_EQ(SocketReadAvail(pairs[0].near), static_cast<int>(frame.size()));
+  EXPECT_EQ(rec[0]->NextTCPMsgLength, 0);
+  EXPECT_EQ(rec[0]->BytesReceivedFrom, before);
+  EXPECT_EQ(OxNet->MsgReceivedCount, 0);
+  EXPECT_TRUE(OxNetList.IsEmpty());
+  Read(2);
+  EXPECT_EQ(PublicData(), std::vector<std::string>{"x"});
+}
+
 TEST_F(HostReader, ShortLengthFieldsAndShortPayloads) {
   OxNetDebugReceive = 1;
   const struct {
