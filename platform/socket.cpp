@@ -230,6 +230,13 @@ void TSocket::SetTCPNoDelay(bool on) {
   setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &v, sizeof v);
 }
 
+bool TSocket::TCPNoDelay() const {
+  if (fd_ < 0 || kind_ != Kind::TCP) return false;
+  int v = 0;
+  socklen_t len = sizeof v;
+  return getsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &v, &len) == 0 && v != 0;
+}
+
 void TSocket::Close() {
   if (fd_ < 0) return;
   close(fd_);
@@ -261,6 +268,7 @@ int SocketRemotePort(const TSocketPtr& s) { return s ? s->RemotePort() : 0; }
 void SetTCPNoDelay(const TSocketPtr& s, int on) {
   if (s) s->SetTCPNoDelay(on != 0);
 }
+int GetTCPNoDelay(const TSocketPtr& s) { return s && s->TCPNoDelay() ? 1 : 0; }
 void CloseSocket(const TSocketPtr& s) {
   if (s) s->Close();
 }

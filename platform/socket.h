@@ -47,6 +47,8 @@ class TSocket {
   // closed here too. An open UDP socket is always "connected".
   bool Connected();
   void SetTCPNoDelay(bool on);
+  // Whether small sends go out at once (no-delay is on); false for a closed or UDP socket.
+  bool TCPNoDelay() const;
   // Closes the socket; it stays closed and every later call fails at once.
   void Close();
 
@@ -78,6 +80,8 @@ int SocketLocalPort(const TSocketPtr& s);
 int SocketRemoteIP(const TSocketPtr& s);
 int SocketRemotePort(const TSocketPtr& s);
 void SetTCPNoDelay(const TSocketPtr& s, int on);
+// 1 when no-delay is on for s, else 0 (also for a null socket).
+int GetTCPNoDelay(const TSocketPtr& s);
 void CloseSocket(const TSocketPtr& s);
 
 // The index-th IPv4 address of a host name or dotted text (host byte order), 0 when none.

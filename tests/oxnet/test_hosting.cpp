@@ -52,6 +52,19 @@ TEST_F(Hosting, OwnRecordAndTraceWhenHostingStarts) {
                             "  TCP_Port: " + std::to_string(OxNetMy->TCP_Port));
 }
 
+TEST_F(Hosting, ListenerAndEveryAcceptedConnectionSendWithoutDelay) {
+  EXPECT_EQ(GetTCPNoDelay(OxNetMy->TCP_Socket), 1);
+  // An accepted connection may take the listener's setting over: with it off, only the host's
+  // own setting can switch it on.
+  SetTCPNoDelay(OxNetMy->TCP_Socket, 0);
+  oxtest::RawJoiner a = Admit("a");
+  oxtest::RawJoiner b = Admit("b");
+  for (int id : {a.id, b.id}) {
+    ASSERT_TRUE(OxNetClient::GetbyID(id)) << id;
+    EXPECT_EQ(GetTCPNoDelay(OxNetClient::GetbyID(id)->TCP_Socket), 1) << id;
+  }
+}
+
 TEST_F(Hosting, PortInUseIsReportedAsFailure) {
   TSocketPtr listener = CreateTCPSocket(), udp = CreateUDPSocket();
   ASSERT_TRUE(BindSocket(listener, 0) && SocketListen(listener, 1));

@@ -104,6 +104,8 @@ TEST_F(Joining, HostThatWelcomesAfterTheRequest) {
   EXPECT_EQ(OxNetHost->UDP_Port, host.port);
   EXPECT_EQ(OxNetMy->UDP_Port, OxNetMy->TCP_Port);
   EXPECT_EQ(OxNetMy->StartTime, MilliSecs());
+  // Small frames to the host go out at once.
+  EXPECT_EQ(GetTCPNoDelay(OxNetHost->TCP_Socket), 1);
   const std::string own = std::to_string(OxNetMy->TCP_Port);
   EXPECT_EQ(log, (std::vector<std::string>{
                      "[JoinStartTCP] My TCP Port: " + own,

@@ -90,6 +90,22 @@ TEST_F(TcpPair, CarriesBytesBothWaysAndKnowsBothEnds) {
   EXPECT_TRUE(SocketConnected(server));
 }
 
+TEST_F(TcpPair, NoDelayReadsBackAsSetOnEachEnd) {
+  EXPECT_EQ(GetTCPNoDelay(client), 0);  // off on a new connection
+  SetTCPNoDelay(client, 1);
+  EXPECT_EQ(GetTCPNoDelay(client), 1);
+  SetTCPNoDelay(server, 0);
+  EXPECT_EQ(GetTCPNoDelay(server), 0);
+  EXPECT_EQ(GetTCPNoDelay(client), 1);  // an option of one end only
+  SetTCPNoDelay(client, 0);
+  EXPECT_EQ(GetTCPNoDelay(client), 0);
+  SetTCPNoDelay(client, 1);
+  CloseSocket(client);
+  EXPECT_EQ(GetTCPNoDelay(client), 0);
+  EXPECT_EQ(GetTCPNoDelay(CreateUDPSocket()), 0);
+  EXPECT_EQ(GetTCPNoDelay(nullptr), 0);
+}
+
 TEST_F(TcpPair, RecvWithNothingWaitingReturnsAtOnce) {
   std::string got = "old";
   const auto t = Clock::now();
