@@ -176,6 +176,9 @@ TEST_F(Hosting, RefusalsWithTheirCodesAndTexts) {
     std::string reason;
   } cases[] = {
       {"new joiners not allowed", 0, 250, false, "00 12 8F 8F 82", "Unkown reason"},
+      // The tests run in this order and the first that holds answers.
+      {"not allowed, full and banned: not allowed", 0, 1, true, "00 12 8F 8F 82", "Unkown reason"},
+      {"full and banned: full", 1, 1, true, "00 33 8F 83 82", "2. Can't join - Host don't allow more clients!"},
       {"host full", 1, 1, false, "00 33 8F 83 82", "2. Can't join - Host don't allow more clients!"},
       {"not allowed after a full refusal: the code stays", 0, 250, false, "00 12 8F 83 82", "Unkown reason"},
       {"banned address", 1, 250, true, "00 30 8F 85 82", "1. You are Banned by host! You cannot join!"},
