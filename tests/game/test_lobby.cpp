@@ -90,6 +90,22 @@ TEST_F(Lobby_, ALoneHostSeesItselfReadyOnTeam1AndThreeEmptyEntries) {
   EXPECT_TRUE(ImageAt(s, ResetGomb, 700, 100));
 }
 
+TEST_F(Lobby_, ATeamIconIsDrawnOnlyForAnEntryThatIsReady) {
+  StartAsHost("Player");
+  const struct {
+    const char* state;
+    bool icon;
+  } cases[] = {{"In game", false}, {"Lost", false}, {"Winner", false}, {"Disconnected", false}, {"Ready", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    for (int i = 2; i <= 4; ++i) LanType[i] = lan{std::to_string(i), "P", c.state, i, 0, 0, 0};
+    Frames(1);
+    const Shot s = Grab();
+    for (int i = 2; i <= 4; ++i) EXPECT_EQ(static_cast<bool>(ImageAt(s, TeamImage[i], 400, 50 * i - 5)), c.icon) << i;
+    EXPECT_TRUE(ImageAt(s, TeamImage[1], 400, 45));
+  }
+}
+
 TEST_F(Lobby_, TheTableBackgroundIsBlendedAtFourFifthsAndTheDrawingStateRestored) {
   StartAsHost();
   SetBlend(SOLIDBLEND);

@@ -130,6 +130,8 @@ TEST_F(Match_, WhoWinsFollowsTheOwnCopyOfTheRoster) {
        {{1, "In game"}, {2, "In game"}, {4, "In game"}, {1, "Lost"}, {2, "Lost"}}, "Winner", 2, 2, 2, 2},
       {"entries not ready at the start are no players", 1, {r1, r2, Entry{"Disconnected", 0}, Entry{"In game", 3}},
        {{2, "In game"}, {2, "Lost"}}, "Winner", 2, 1, 1, 1},
+      {"one still lost in the previous match is no loser of this one", 1, {r1, r2, Entry{"Lost", 3}, none},
+       {{2, "In game"}}, "In game", 0, 0, 2, 1},
       {"a winner stays the winner when another of its team tops out later", 1, {r1, r1, r2, none},
        {{2, "In game"}, {3, "In game"}, {3, "Lost"}, {2, "Lost"}}, "Winner", 2, 2, 1, 1},
   };
