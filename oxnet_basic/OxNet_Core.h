@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "OxNet_Client.h"
 #include "OxNet_Messages.h"
@@ -34,13 +35,17 @@ class OrvexNet {
   OxNetClientPtr My;
   OxNetClientPtr Me;
   OxNetClientPtr Host;
+  // The new connection whose join request is being handed to GotNewClient, which takes it over.
   TSocketPtr NewTCP;
-  // Pending payload length of NewTCP's first frame; every peer record keeps its own for
-  // its connection (OxNetClient::NextTCPMsgLength).
-  int NewTCPMsgLength = 0;
-  // Clock when NewTCP was accepted: a connection that gives no whole first frame within
-  // DisconnectTime is closed, so that one silent peer cannot keep every other joiner out.
-  int NewTCPSince = 0;
+  // A TCP host's accepted connections whose first frame has not come whole yet, oldest
+  // first. They are read side by side, so that a silent one holds up nobody else.
+  struct PendingConnection {
+    TSocketPtr Socket;
+    int IP = 0;         // its peer's address, for the bound per address
+    int MsgLength = 0;  // pending payload length of its first frame
+    int Since = 0;      // clock at its accept: closed when no whole frame came within DisconnectTime
+  };
+  std::vector<PendingConnection> PendingTCP;
   int MeHost = 0;
   int Dedicated = 0;
   int MostPacksSentSec = 0, MostPacksReceivedSec = 0;
@@ -96,6 +101,17 @@ class OrvexNet {
   static constexpr int OxNet_MSG_Start = -40;
   // The signature that a message taken from a frame carries.
   static constexpr int TCP_Signature = -12345;
+  // A TCP host's listen queue, and its bounds on new connections waiting for their first
+  // frame: in all, and from one address (several programs on one machine may join at once).
+  static constexpr int ListenBacklog = 5;
+  static constexpr int MaxPendingTCP = 16;
+  static constexpr int MaxPendingPerIP = 4;
+  // Accepts in one cycle: more than the listen queue holds, so that every cycle empties it,
+  // and fewer than MaxPendingTCP, so that newer connections cannot push one out before the
+  // cycle after its accept has read it.
+  static constexpr int MaxAcceptsPerCycle = 8;
+  static_assert(MaxAcceptsPerCycle > ListenBacklog + 1 && MaxAcceptsPerCycle < MaxPendingTCP,
+                "accepts per cycle must empty the listen queue and stay below the bound in all");
 
   OrvexNet();
   OrvexNet(const OrvexNet&) = delete;
@@ -226,11 +242,14 @@ class OrvexNet {
   bool ParseInput(const std::string& NewData, int FromIP, int FromPort, bool Datagram, Header& h);
   // Queues a parsed message (public above -40, else internal) and credits its sender's records.
   void Deliver(const OxNetMessagePtr& m, size_t Length);
-  // The host's pending connection: accepts one, or takes a step of its first frame.
-  void AcceptStep();
+  // The host's new connections: takes a step of each one's first frame, then accepts those
+  // that wait, making room within the bounds.
   void PendingStep();
-  // Closes and forgets the pending connection.
-  void ClosePending();
+  void AcceptStep();
+  // Hands a new connection's first frame to admission when it is a join request; else closes it.
+  void FirstFrame(const TSocketPtr& Socket, const std::string& Payload);
+  // Closes a pending connection and forgets it, with a host trace line saying why.
+  void ClosePending(size_t Index, const std::string& Why, const std::string& FunctionName);
 };
 
 // Module globals of the library.

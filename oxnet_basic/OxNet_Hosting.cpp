@@ -63,7 +63,7 @@ int OrvexNet::HostTCP(int Port) {
     return 0;
   }
   if (!My->UDP_Socket) DebugHost("UDP Socket Failed to initiate?!", "");
-  if (!BindSocket(My->TCP_Socket, Port) || !SocketListen(My->TCP_Socket, 5)) {
+  if (!BindSocket(My->TCP_Socket, Port) || !SocketListen(My->TCP_Socket, ListenBacklog)) {
     // Another program holds the port: joiners would reach it, not this host.
     DebugLog("TCP Socket Failed to Bind or Listen - Port: " + Dec(Port));
     Discard(My->TCP_Socket);
@@ -132,7 +132,6 @@ void OxNetMessage::GotNewClient() {
     temp->Net_ID = OrvexNet::ID_UNKOWN;
     temp->TCP_Socket = net.NewTCP;
     net.NewTCP = nullptr;
-    net.NewTCPMsgLength = 0;
     net.Message(net.ID_Rejected, net.ReasonNotAllowed, OrvexNet::ID_UNKOWN, 0);
     // The refusal has gone out whole; the connection has nothing more to carry.
     OrvexNet::DropClient(temp);
@@ -149,7 +148,6 @@ void OxNetMessage::GotNewClient() {
   OxNetClientPtr c = OxNetClient::Create(NewID, IP, Port, name, info);
   c->TCP_Socket = net.NewTCP;
   net.NewTCP = nullptr;
-  net.NewTCPMsgLength = 0;
   DebugLog("HOST - new player joined! ID: " + Dec(NewID) + " ");
   net.Message(NewID, welcome, NewID, 0);
   if (c->Name == kDefaultJoinerName) c->Name = "Ox-net User " + Dec(NewID);

@@ -1,7 +1,5 @@
-// The update cycle: rate windows, liveness, the TCP host's pending connection, one frame per
+// The update cycle: rate windows, liveness, the TCP host's new connections, one frame per
 // connection, every waiting datagram, then the dispatch of internal messages.
-#include <string_view>
-
 #include "OxNet_Core.h"
 #include "clock.h"
 #include "debuglog.h"
@@ -24,53 +22,6 @@ void CloseWindow(int now, int& end, int& count, int& lastSec, int& most) {
 
 }  // namespace
 
-void OrvexNet::ClosePending() {
-  CloseSocket(NewTCP);
-  NewTCP = nullptr;
-  NewTCPMsgLength = 0;
-}
-
-void OrvexNet::AcceptStep() {
-  // A host whose listener could not be made has nothing to accept on.
-  if (!My || !My->TCP_Socket) return;
-  TSocketPtr s = SocketAccept(My->TCP_Socket, 0);
-  if (!s) return;
-  NewTCP = s;
-  NewTCPMsgLength = 0;
-  NewTCPSince = MilliSecs();
-  DebugHost("Got new Connection", "Update - Accept");
-  if (SocketConnected(NewTCP)) DebugHost("You have established a new TCP Connection!", "Update - Accept");
-  SetTCPNoDelay(NewTCP, 1);
-}
-
-void OrvexNet::PendingStep() {
-  FrameStep step = TakeFrame(NewTCP, NewTCPMsgLength);
-  if (!step.PayloadTaken) {
-    // Its peer has gone, or it has said nothing whole for too long: make room for the next.
-    if (!SocketConnected(NewTCP) || OxNet_ElapsedMs(NewTCPSince) > DisconnectTime) {
-      DebugHost("Closed a new connection that sent no join request", "Update - NewTCP Recv");
-      ClosePending();
-    }
-    return;
-  }
-  std::string_view rest(step.Payload);
-  int toID = 0, mType = 0, fromID = 0;
-  const bool whole = OxNetPack::TakeInt(rest, toID) && OxNetPack::TakeInt(rest, mType) &&
-                     OxNetPack::TakeInt(rest, fromID);
-  // Only a join request opens a connection; anything else would speak for a peer that the
-  // host never admitted.
-  if (!whole || mType != MSG_NewClient) {
-    DebugHost("First frame of a new connection is not a join request; closed", "Update - NewTCP Recv");
-    ClosePending();
-    return;
-  }
-  DebugHost("Got Reply From Unkown (New?) Client ", "Update - NewTCP Recv");
-  OxNetMessagePtr m = OxNetMessage::Create(mType, fromID, toID, TCP_Signature, std::string(rest),
-                                           SocketRemoteIP(NewTCP), SocketRemotePort(NewTCP));
-  // Not queued: admitted or refused at once, and the connection goes with the outcome.
-  m->GotNewClient();
-}
-
 int OrvexNet::Update() {
   const int now = MilliSecs();
   CloseWindow(now, BytesReceiveTime, BytesReceiveCount, BytesReceivedLastSec, MostBytesReceivedSec);
@@ -80,11 +31,10 @@ int OrvexNet::Update() {
 
   int datagrams = 0;
   if (Allow_TCP != 0 && IsHost()) {
-    // An accepted connection's first frame is read no earlier than the next cycle.
-    if (!NewTCP)
-      AcceptStep();
-    else
-      PendingStep();
+    // Read before accepting: a connection's first frame is read no earlier than the cycle
+    // after its accept.
+    PendingStep();
+    AcceptStep();
   }
 
   if (Allow_TCP != 0) {

@@ -72,7 +72,7 @@ void TSocket::NotePeer() {
   }
 }
 
-bool TSocket::Bind(int port) {
+bool TSocket::Bind(int port, int ip) {
   if (fd_ < 0) return false;
   if (!ValidPort(port)) {
     bindFailed_ = true;
@@ -84,7 +84,7 @@ bool TSocket::Bind(int port) {
     const int on = 1;
     setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   }
-  const sockaddr_in a = Address(0, port);
+  const sockaddr_in a = Address(ip, port);
   bindFailed_ = bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0;
   return !bindFailed_;
 }
@@ -256,7 +256,7 @@ int TSocket::RemotePort() const { return fd_ < 0 ? 0 : remotePort_; }
 
 TSocketPtr CreateTCPSocket() { return TSocket::Create(TSocket::Kind::TCP); }
 TSocketPtr CreateUDPSocket() { return TSocket::Create(TSocket::Kind::UDP); }
-bool BindSocket(const TSocketPtr& s, int port) { return s && s->Bind(port); }
+bool BindSocket(const TSocketPtr& s, int port, int ip) { return s && s->Bind(port, ip); }
 bool ConnectSocket(const TSocketPtr& s, int ip, int port) { return s && s->Connect(ip, port); }
 bool SocketListen(const TSocketPtr& s, int backlog) { return s && s->Listen(backlog); }
 TSocketPtr SocketAccept(const TSocketPtr& s, int timeoutMs) { return s ? s->Accept(timeoutMs) : nullptr; }

@@ -17,9 +17,9 @@ class TSocket {
   Kind kind() const { return kind_; }
   bool IsOpen() const { return fd_ >= 0; }
 
-  // Binds to a local port on every interface (0: the system picks one). True on success;
-  // after a failure the local port reads 0.
-  bool Bind(int port);
+  // Binds to a local port (0: the system picks one) on the local address ip (0: every
+  // interface). True on success; after a failure the local port reads 0.
+  bool Bind(int port, int ip = 0);
   // Blocking connect; gives up after about 21 seconds at most. False on a closed socket.
   bool Connect(int ip, int port);
   // Listens (SO_REUSEADDR is set; never after a failed bind). True on success.
@@ -70,7 +70,7 @@ class TSocket {
 // The framework's free-function forms; each accepts a null socket and then fails.
 TSocketPtr CreateTCPSocket();
 TSocketPtr CreateUDPSocket();
-bool BindSocket(const TSocketPtr& s, int port);
+bool BindSocket(const TSocketPtr& s, int port, int ip = 0);
 bool ConnectSocket(const TSocketPtr& s, int ip, int port);
 bool SocketListen(const TSocketPtr& s, int backlog);
 TSocketPtr SocketAccept(const TSocketPtr& s, int timeoutMs);

@@ -152,13 +152,15 @@ void Stream(const std::string& in) {
 }
 
 // What every cycle must leave: nothing internal waiting, no record without a proper id but
-// the own one, every record counted.
+// the own one, every record counted, no new connection left half handed over, and no more
+// new connections waiting than the bound.
 void CheckCycleLeftASoundState() {
   Check(OxNet->InternalMsgList.IsEmpty());
   for (const auto& m : OxNetList) Check(m->MType > OrvexNet::OxNet_MSG_Start);
   for (const auto& c : OxNet->ClientList) Check(c == OxNet->Me || c->Net_ID >= 1);
   Check(OxNetClient::ClientCount == OxNet->ClientList.Count());
-  Check(OxNet->NewTCP == nullptr || OxNet->NewTCPMsgLength >= -1);
+  Check(OxNet->NewTCP == nullptr);
+  Check(OxNet->PendingTCP.size() <= static_cast<size_t>(OrvexNet::MaxPendingTCP));
 }
 
 // A TCP host (id 1) with joiners 2 and 3 on real connections. The first byte chooses whether
@@ -180,8 +182,7 @@ void HostCycle(const std::string& in) {
   const bool asNewConnection = (mode & 1) != 0;
   const int step = static_cast<int>(mode >> 1) * 20;  // 0 to 2540 ms a cycle
   if (asNewConnection) {
-    OxNet->NewTCP = pending.nearEnd;
-    OxNet->NewTCPSince = MilliSecs();
+    OxNet->PendingTCP.push_back({pending.nearEnd, SocketRemoteIP(pending.nearEnd), 0, MilliSecs()});
   }
   const std::string body = in.size() > 1 ? in.substr(1) : std::string();
   if (!body.empty()) (asNewConnection ? pending : two).farEnd->Send(body);

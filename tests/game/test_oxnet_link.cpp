@@ -54,7 +54,7 @@ class OxNetLinkTest : public oxtest::TcpHostSession {
   // Connects and asks to join; the host's reply frame, "" when none came.
   std::string Ask(RawJoiner& j, const std::string& name) {
     EXPECT_TRUE(j.Connect(port));
-    oxtest::PumpUntil([&] { return OxNet->NewTCP != nullptr; });
+    oxtest::PumpUntil([&] { return !OxNet->PendingTCP.empty(); });
     j.Request(name);
     oxtest::PumpUntil([&] { return SocketReadAvail(j.tcp) > 0; });
     return oxtest::ReadFrame(j.tcp);

@@ -73,6 +73,18 @@ inline bool Silent(const TSocketPtr& s) {
   return s->RecvFrom(got, ip, port) < 0;
 }
 
+// Whether the host closed this end's connection (what it sent before is read and dropped);
+// false when it is still open after about a second.
+inline bool ClosedByHost(const TSocketPtr& s) {
+  for (int i = 0; i < 200; ++i) {
+    std::string unread;
+    s->Recv(unread, 1 << 16);
+    if (!SocketConnected(s)) return true;
+    SleepMs(5);
+  }
+  return false;
+}
+
 // A frame as a joiner writes it: length field, ToID, type, FromID, then the data.
 inline std::string Frame(int toID, int type, int fromID, const std::string& data) {
   const std::string payload = OxNetPack::ZInt(toID) + OxNetPack::ZInt(type) + OxNetPack::ZInt(fromID) + data;
@@ -89,12 +101,13 @@ struct RawJoiner {
   int id = 0;
   std::string welcome;
 
-  bool Connect(int port, int localPort = 0) {
+  // localIP: the loopback address that the program seems to be on (0: the system's choice).
+  bool Connect(int port, int localPort = 0, int localIP = 0) {
     tcp = CreateTCPSocket();
-    if (!BindSocket(tcp, localPort) || !ConnectSocket(tcp, kLoopback, port)) return false;
+    if (!BindSocket(tcp, localPort, localIP) || !ConnectSocket(tcp, kLoopback, port)) return false;
     SetTCPNoDelay(tcp, 1);
     udp = CreateUDPSocket();
-    BindSocket(udp, SocketLocalPort(tcp));
+    BindSocket(udp, SocketLocalPort(tcp), localIP);
     return true;
   }
   int Port() const { return SocketLocalPort(tcp); }
@@ -124,7 +137,7 @@ class TcpHostSession : public OxNetTest {
   RawJoiner Admit(const std::string& name) {
     RawJoiner j;
     EXPECT_TRUE(j.Connect(port));
-    PumpUntil([&] { return OxNet->NewTCP != nullptr; });
+    PumpUntil([&] { return !OxNet->PendingTCP.empty(); });
     j.Request(name);
     PumpUntil([&] { return SocketReadAvail(j.tcp) > 0; });
     j.welcome = ReadFrame(j.tcp);

@@ -19,16 +19,6 @@ class Hosting : public oxtest::TcpHostSession {
     reply = j.welcome;
     return j;
   }
-  // Whether the host closed this joiner's connection (after what it sent was read).
-  static bool ClosedByHost(const oxtest::RawJoiner& j) {
-    for (int i = 0; i < 200; ++i) {
-      std::string unread;
-      j.tcp->Recv(unread, 1 << 16);
-      if (!SocketConnected(j.tcp)) return true;
-      oxtest::SleepMs(5);
-    }
-    return false;
-  }
 };
 
 TEST_F(Hosting, OwnRecordAndTraceWhenHostingStarts) {
@@ -113,7 +103,7 @@ TEST_F(Hosting, WelcomeAndAnnouncementBytes) {
 
   oxtest::RawJoiner bob;
   ASSERT_TRUE(bob.Connect(port, 50000) || bob.Connect(port));
-  ASSERT_TRUE(oxtest::PumpUntil([] { return OxNet->NewTCP != nullptr; }));
+  ASSERT_TRUE(oxtest::PumpUntil([] { return !OxNet->PendingTCP.empty(); }));
   bob.Request("Bob");
   ASSERT_TRUE(oxtest::PumpUntil([] { return OxNetClient::ClientCount == 3; }));
   // To Ann, from the host: newcomer 3 named Bob at 127.0.0.1, its port (50000 in the example).
@@ -161,7 +151,7 @@ TEST_F(Hosting, IdsFromTwoUpAndTheLowestFreedIdAgain) {
   // Passed on to the others by UDP: the worked example with signature 5.
   EXPECT_EQ(Hex(oxtest::ReadDatagram(j2.udp)), "84 FD 82 8A 86");
   EXPECT_EQ(OxNetPack::GetIntNR(oxtest::ReadDatagram(j4.udp), 4), 3);
-  EXPECT_TRUE(ClosedByHost(j3));
+  EXPECT_TRUE(oxtest::ClosedByHost(j3.tcp));
 
   oxtest::RawJoiner again = Admit("d");
   EXPECT_EQ(again.id, 3);
@@ -198,7 +188,7 @@ TEST_F(Hosting, RefusalsWithTheirCodesAndTexts) {
     EXPECT_EQ(OxNet->ClientList.Count(), records);
     EXPECT_EQ(OxNet->ReasonNotAllowed, c.reason);
     EXPECT_TRUE(OxNetList.IsEmpty());
-    EXPECT_TRUE(ClosedByHost(j));
+    EXPECT_TRUE(oxtest::ClosedByHost(j.tcp));
     OxNet->BanList.Clear();
     if (c.banned) OxNetClient::GetbyID(0)->Remove();
   }
@@ -246,7 +236,7 @@ TEST_F(Hosting, EndUdpLeavesTheGroupButKeepsTheCount) {
   EXPECT_EQ(OxNetClient::ClientCount, count);
   EXPECT_EQ(OxNet->ONLINE, 1);
   EXPECT_FALSE(OxNetMy->UDP_Socket);
-  EXPECT_TRUE(ClosedByHost(j));
+  EXPECT_TRUE(oxtest::ClosedByHost(j.tcp));
   EXPECT_EQ(OxNet->Me, OxNetMy);
 }
 

@@ -1,5 +1,5 @@
 // The update cycle: rate windows, the dispatch of internal messages (and what no handler
-// keeps), the datagram count trace, and a TCP host's pending connection.
+// keeps), the datagram count trace, and a host whose listener could not be made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -153,99 +153,6 @@ TEST_F(Cycle, DatagramCountTraceOnlyFromTwoDatagrams) {
   }
 }
 
-// A library host over TCP and raw joiners that connect to it.
-class PendingConnection : public oxtest::TcpHostSession {
- protected:
-  // Cycles until the host has accepted a connection; false when none came.
-  bool Accepted() {
-    return oxtest::PumpUntil([] { return OxNet->NewTCP != nullptr; });
-  }
-};
-
-TEST_F(PendingConnection, FirstFrameIsReadNoEarlierThanTheNextCycle) {
-  oxtest::RawJoiner a;
-  ASSERT_TRUE(a.Connect(port));
-  a.Request("Ann");
-  int cycles = 0;
-  while (!OxNet->NewTCP && cycles < 2000) {
-    OxNet->Update();
-    ++cycles;
-    oxtest::SleepMs(1);
-  }
-  ASSERT_TRUE(OxNet->NewTCP);
-  EXPECT_EQ(OxNetClient::ClientCount, 1);  // accepted, not yet read
-  ASSERT_TRUE(oxtest::WaitForBytes(OxNet->NewTCP, 10));
-  OxNet->Update();
-  EXPECT_FALSE(OxNet->NewTCP);
-  EXPECT_EQ(OxNetClient::ClientCount, 2);
-  EXPECT_EQ(oxtest::FrameInt(oxtest::ReadFrame(a.tcp), 1), 2);
-}
-
-TEST_F(PendingConnection, WhileAFirstFrameIsIncompleteNoOtherConnectionIsAccepted) {
-  oxtest::RawJoiner a, b;
-  ASSERT_TRUE(a.Connect(port));
-  ASSERT_TRUE(Accepted());
-  const std::string request = oxtest::Frame(1, -64, -1, OxNetPack::ZStrings({"Ann", ""}));
-  a.Send(request.substr(0, 4));
-  ASSERT_TRUE(b.Connect(port));
-  b.Request("Bob");
-  oxtest::Pump(20);
-  EXPECT_EQ(OxNetClient::ClientCount, 1);
-  EXPECT_EQ(SocketRemotePort(OxNet->NewTCP), a.Port());
-
-  a.Send(request.substr(4));
-  EXPECT_TRUE(oxtest::PumpUntil([] { return OxNetClient::ClientCount == 3; }));
-  EXPECT_EQ(OxNetClient::GetNamebyID(2), "Ann");
-  EXPECT_EQ(OxNetClient::GetNamebyID(3), "Bob");
-}
-
-TEST_F(PendingConnection, ASilentConnectionIsClosedAfterTheDisconnectTimeAndTheNextIsAdmitted) {
-  oxtest::RawJoiner silent, next;
-  ASSERT_TRUE(silent.Connect(port));
-  ASSERT_TRUE(Accepted());
-  ASSERT_TRUE(next.Connect(port));
-  next.Request("Bob");
-  clock.Advance(10000);
-  oxtest::Pump(10);
-  EXPECT_EQ(SocketRemotePort(OxNet->NewTCP), silent.Port());  // exactly the limit: kept
-  clock.Advance(1);
-  EXPECT_TRUE(oxtest::PumpUntil([] { return OxNetClient::ClientCount == 2; }));
-  EXPECT_EQ(OxNetClient::GetNamebyID(2), "Bob");
-  // The silent one's connection was closed: its peer reads the end of the stream.
-  EXPECT_FALSE(SocketConnected(silent.tcp));
-}
-
-TEST_F(PendingConnection, PeerThatClosesOrSpeaksFirstWithAnotherTypeIsDropped) {
-  const struct {
-    const char* what;
-    std::string bytes;  // empty: the peer closes
-  } cases[] = {
-      {"peer closes before its first frame", ""},
-      {"first frame of an application type", oxtest::Frame(1, 5, -1, "abc")},
-      {"first frame of another internal type", oxtest::Frame(1, -55, -1, "Eve")},
-      {"first frame without a whole header", Bytes({0x00, 0x04, 0x82, 0x01})},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    oxtest::RawJoiner j;
-    ASSERT_TRUE(j.Connect(port));
-    ASSERT_TRUE(Accepted());
-    if (c.bytes.empty())
-      j.tcp->Close();
-    else
-      j.Send(c.bytes);
-    EXPECT_TRUE(oxtest::PumpUntil([] { return OxNet->NewTCP == nullptr; }));
-    EXPECT_EQ(OxNetClient::ClientCount, 1);
-    EXPECT_TRUE(OxNetList.IsEmpty());
-    EXPECT_TRUE(OxNet->InternalMsgList.IsEmpty());
-  }
-  oxtest::RawJoiner ok;
-  ASSERT_TRUE(ok.Connect(port));
-  ASSERT_TRUE(Accepted());
-  ok.Request("Ann");
-  EXPECT_TRUE(oxtest::PumpUntil([] { return OxNetClient::ClientCount == 2; }));
-}
-
 TEST_F(Cycle, HostOnAPortInUseFailsAndItsCyclesAcceptNothing) {
   TSocketPtr holder = CreateTCPSocket();
   ASSERT_TRUE(BindSocket(holder, 0));
@@ -254,7 +161,7 @@ TEST_F(Cycle, HostOnAPortInUseFailsAndItsCyclesAcceptNothing) {
   EXPECT_EQ(OxNet->HostTCP(SocketLocalPort(holder)), 0);
   EXPECT_FALSE(OxNetMy->TCP_Socket);
   OxNet_Update();
-  EXPECT_FALSE(OxNet->NewTCP);
+  EXPECT_TRUE(OxNet->PendingTCP.empty());
 }
 
 }  // namespace

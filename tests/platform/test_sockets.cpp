@@ -204,6 +204,32 @@ TEST(Sockets, BindOnATakenPortFailsAndRefusesToListen) {
   EXPECT_EQ(SocketLocalPort(udpSecond), 0);
 }
 
+TEST(Sockets, BindToAChosenLocalAddressIsWhatThePeerSees) {
+  // Every address of 127/8 is this machine: a test can play programs on other addresses.
+  const int a2 = 0x7F000002, a3 = 0x7F000003;
+  auto listener = Listener();
+  ASSERT_TRUE(listener);
+  auto client = CreateTCPSocket();
+  ASSERT_TRUE(BindSocket(client, 0, a2));
+  EXPECT_GT(SocketLocalPort(client), 0);
+  ASSERT_TRUE(ConnectSocket(client, kLoopback, SocketLocalPort(listener)));
+  auto server = SocketAccept(listener, 2000);
+  ASSERT_TRUE(server);
+  EXPECT_EQ(SocketRemoteIP(server), a2);
+  EXPECT_EQ(SocketRemotePort(server), SocketLocalPort(client));
+
+  auto rx = CreateUDPSocket(), tx = CreateUDPSocket();
+  ASSERT_TRUE(BindSocket(rx, 0));
+  ASSERT_TRUE(BindSocket(tx, 0, a3));
+  ASSERT_EQ(tx->SendTo("x", kLoopback, SocketLocalPort(rx)), 1);
+  std::string got;
+  int ip = 0, port = 0;
+  for (int i = 0; i < 200 && rx->RecvFrom(got, ip, port) < 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(ip, a3);
+  EXPECT_EQ(port, SocketLocalPort(tx));
+}
+
 TEST(Sockets, ListenerPortCanBeTakenAgainRightAfterItsConnectionsClose) {
   auto listener = Listener();
   ASSERT_TRUE(listener);
