@@ -6,6 +6,23 @@
 
 #include "luascript.h"
 
+// Defines arm_failing_finalizer(later) for scripts. From the call on, every allocation
+// runs a whole collection, and a proxy is left behind whose finalizer fails. Any call
+// that returns through Lua, the script's own end included, collects it; with `later`,
+// its finalizer only leaves such a proxy behind, so the failure comes at the first
+// allocation after that.
+static const char kArmFailingFinalizer[] = R"(
+  function arm_failing_finalizer(later)
+    collectgarbage('setpause', 0)
+    collectgarbage('setstepmul', 1000000)
+    collectgarbage()
+    local function fail() error('finalizer failed') end
+    local function leave_failing() getmetatable(newproxy(true)).__gc = fail end
+    local p = newproxy(true)
+    getmetatable(p).__gc = later and leave_failing or fail
+  end
+)";
+
 inline ScriptEngine*& CurrentEngine() {
   static ScriptEngine* engine = nullptr;
   return engine;
