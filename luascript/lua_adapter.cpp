@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "source_loader.h"
+
 int LuaAdapter_Status(int luaStatus) {
   switch (luaStatus) {
     case 0: return SE_STATUS_OK;
@@ -31,6 +33,7 @@ static int OpenLibraries(lua_State* L) {
     lua_pushstring(L, lib.name);
     lua_call(L, 1, 0);
   }
+  LuaSource_OpenLoaders(L);
   return 0;
 }
 
@@ -66,7 +69,7 @@ struct FileRun {
 // the failure's own status in the FileRun.
 static int RunFile(lua_State* L) {
   FileRun* run = static_cast<FileRun*>(lua_touserdata(L, 1));
-  int status = luaL_loadfile(L, run->path);
+  int status = LuaSource_LoadFile(L, run->path);
   if (status == 0) status = lua_pcall(L, 0, 0, 0);
   if (status == 0) return 0;
   lua_pushcfunction(L, AlertMessage);

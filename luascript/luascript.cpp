@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "lua_adapter.h"
+#include "source_loader.h"
 
 static const char* const kNotStarted = "ScriptEngine: Engine is not started";
 static const char* const kNoScript = "ScriptEngine: No script text to execute";
@@ -220,7 +221,7 @@ int ScriptEngine::SetScriptText(const std::string& scriptText, const std::string
   if (NotStarted() || !Room(m_lua_state, 1)) return 0;
   lua_State* L = m_lua_state;
   const int error =
-      LuaAdapter_Status(luaL_loadbuffer(L, scriptText.data(), scriptText.size(), scriptText.c_str()));
+      LuaAdapter_Status(LuaSource_LoadBuffer(L, scriptText.data(), scriptText.size(), scriptText.c_str()));
   if (error != 0) {
     ProcessError(error);
     return 0;

@@ -55,6 +55,7 @@ TEST_F(FileTest, RunsAFileAndDropsWhatItReturns) {
 }
 
 TEST_F(FileTest, FailuresKeepLuaMessageAndStatus) {
+  const std::string binary = BinaryChunk("ran = true");
   const struct {
     const char* name;
     std::optional<std::string> text;  // none: the file is not written
@@ -66,6 +67,8 @@ TEST_F(FileTest, FailuresKeepLuaMessageAndStatus) {
       {"runtime.lua", "local a = 1\nerror('boom at run')\n", 1, "runtime.lua:2: boom at run"},
       {"interpreter_line.lua", "#!/usr/bin/lua\nerror('on line two')\n", 1, "interpreter_line.lua:2: on line two"},
       {"table_error.lua", "error({})\n", 1, ""},
+      {"binary.luac", binary, 3, "precompiled chunk refused"},
+      {"interpreter_line.luac", "#!/usr/bin/lua\n" + binary, 3, "precompiled chunk refused"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,6 +80,7 @@ TEST_F(FileTest, FailuresKeepLuaMessageAndStatus) {
     EXPECT_EQ(err, engine.GetLastErrorString() + "\n");
     EXPECT_EQ(StackTop(), 0);
   }
+  EXPECT_TRUE(EvalTrue("ran == nil"));
 }
 
 TEST_F(FileTest, AFinalizerThatFailsWhileTheFileLoadsFailsTheRun) {

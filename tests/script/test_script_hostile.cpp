@@ -1,10 +1,36 @@
 // Hostile scripts: whatever a script does, the host program goes on and the engine
-// stays usable.
+// stays usable; precompiled chunks never load.
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "script_fixture.h"
+
+static const char kRefused[] = "precompiled chunk refused";
+
+// Helpers that every hostile script below may use.
+static const char kPrelude[] = R"(
+  binary = string.dump(function() ran = true end)
+  -- Calls use(path) on a temporary file holding text; gives its first two results.
+  function with_file(text, use)
+    local path = os.tmpname()
+    local f = assert(io.open(path, 'wb'))
+    f:write(text)
+    f:close()
+    local ok, a, b = pcall(use, path)
+    os.remove(path)
+    assert(ok, a)
+    return a, b
+  end
+  -- A reader for load that gives the text one byte at a time.
+  function pieces(text)
+    local i = 0
+    return function()
+      i = i + 1
+      if i <= #text then return text:sub(i, i) end
+    end
+  end
+)";
 
 // throws(text) throws a standard exception whose what() is "host failure: " .. text.
 static int Throws(lua_State* L) {
@@ -28,6 +54,7 @@ class HostileTest : public EngineTest {
     engine.AddFunction(Throws, "throws");
     engine.AddFunction(ThrowsNonStandard, "throws_non_standard");
     ASSERT_TRUE(Run(kArmFailingFinalizer));
+    ASSERT_TRUE(Run(kPrelude));
   }
 };
 
@@ -47,6 +74,12 @@ TEST_F(HostileTest, AHostileScriptFailsOneStepAndTheEngineGoesOn) {
       {"for i = 1, 300 do assert(not pcall(throws, 'in a loop')) end throws('after the loop')", 1,
        "host failure: after the loop"},
       {"throws_non_standard()", 1, "ScriptEngine: unknown exception in a host function"},
+      {BinaryChunk("ran = true"), 3, kRefused},
+      {"assert(loadstring(binary))()", 1, kRefused},
+      {"assert(load(pieces(binary)))()", 1, kRefused},
+      {"assert(with_file(binary, loadfile))()", 1, kRefused},
+      {"with_file(binary, dofile)", 1, kRefused},
+      {"with_file('#!/usr/bin/lua\\n' .. binary, dofile)", 1, kRefused},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -74,8 +107,8 @@ TEST_F(HostileTest, AHostileScriptFailsOneStepAndTheEngineGoesOn) {
     EXPECT_EQ(number, c.number);
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
 
-    // A normal run and call work.
-    EXPECT_TRUE(Run("local ok = true")) << engine.GetLastErrorString();
+    // A normal run and call work, and no refused chunk ran.
+    EXPECT_TRUE(Run("assert(ran == nil)")) << engine.GetLastErrorString();
     engine.BeginLUAFunctionCall();
     engine.AddStringParameter("text");
     EXPECT_EQ(engine.CallFunction("type", 1), 1) << engine.GetLastErrorString();
@@ -99,4 +132,23 @@ TEST_F(HostileTest, HundredsOfHostExceptionsLeaveTheEngineUsable) {
   EXPECT_TRUE(Run("function deep(n) if n == 0 then return 0 end return 1 + deep(n - 1) end"));
   EXPECT_TRUE(EvalTrue("deep(150) == 150"));
   EXPECT_TRUE(EvalTrue("loadstring('return ' .. string.rep('(', 100) .. '1' .. string.rep(')', 100))() == 1"));
+}
+
+TEST_F(HostileTest, ScriptLoadersStillLoadSource) {
+  const char* checks[] = {
+      "loadstring('return 1 + 1')() == 2",
+      "select(2, loadstring('x = = 1', 'named')):find('[string \"named\"]:1:', 1, true) ~= nil",
+      "loadstring(binary) == nil and select(2, loadstring(binary)):find('precompiled chunk refused') ~= nil",
+      "load(pieces('return 40 + 2'))() == 42",
+      "select(2, load(pieces('x = = 1'))):find('^%(load%):1:') ~= nil",
+      "select(2, load(pieces('x = = 1'), '=mine')):find('^mine:1:') ~= nil",
+      "select(2, load(function() return {} end)):find('reader function must return a string') ~= nil",
+      "load(pieces(binary)) == nil",
+      "with_file('return 5', loadfile)() == 5",
+      "with_file('#!/usr/bin/lua\\nreturn 6', dofile) == 6",
+      "select(2, pcall(with_file, '#!/usr/bin/lua\\nerror(\"on two\")', dofile)):find(':2: on two') ~= nil",
+      "select(2, loadfile('/nonexistent/x.lua')):find('cannot open /nonexistent/x.lua', 1, true) ~= nil",
+      "select(2, pcall(dofile, '/nonexistent/x.lua')):find('cannot open', 1, true) ~= nil",
+  };
+  for (const char* check : checks) EXPECT_TRUE(EvalTrue(check)) << check << ": " << engine.GetLastErrorString();
 }
