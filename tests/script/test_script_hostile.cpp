@@ -2,7 +2,6 @@
 // stays usable; precompiled chunks never load.
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "script_fixture.h"
 
