@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "source_loader.h"
+
 int LuaAdapter_Status(int luaStatus) {
   switch (luaStatus) {
     case 0: return SE_STATUS_OK;
@@ -31,6 +33,7 @@ static int OpenLibraries(lua_State* L) {
     lua_pushstring(L, lib.name);
     lua_call(L, 1, 0);
   }
+  LuaSource_OpenLoaders(L);
   return 0;
 }
 
@@ -57,16 +60,33 @@ static int AlertMessage(lua_State* L) {
   return 0;
 }
 
+struct FileRun {
+  const char* path;
+  int status;  // of a load or run that failed
+};
+
+// Loads and runs the file; on failure hands the message on and raises it again, with
+// the failure's own status in the FileRun.
+static int RunFile(lua_State* L) {
+  FileRun* run = static_cast<FileRun*>(lua_touserdata(L, 1));
+  int status = LuaSource_LoadFile(L, run->path);
+  if (status == 0) status = lua_pcall(L, 0, 0, 0);
+  if (status == 0) return 0;
+  lua_pushcfunction(L, AlertMessage);
+  lua_pushvalue(L, -2);
+  // Protected: a script's own _ALERT that fails must not end the host program.
+  if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
+  run->status = status;
+  return lua_error(L);
+}
+
 int LuaAdapter_DoFile(lua_State* L, const char* path) {
-  int status = luaL_loadfile(L, path);
-  if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
-  if (status != 0 && lua_checkstack(L, 2)) {
-    lua_pushcfunction(L, AlertMessage);
-    lua_pushvalue(L, -2);
-    // Protected: a script's own _ALERT that fails must not end the host program.
-    if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
-  }
-  return LuaAdapter_Status(status);
+  FileRun run = {path, 0};
+  // The whole of it is protected: even naming the file allocates, and an allocation may
+  // run a finalizer that fails.
+  const int status = lua_cpcall(L, RunFile, &run);
+  if (status == 0) return SE_STATUS_OK;
+  return LuaAdapter_Status(run.status != 0 ? run.status : status);
 }
 
 int LuaAdapter_CheckInt(lua_State* L, int index) {

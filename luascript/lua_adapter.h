@@ -18,13 +18,15 @@ enum {
 int LuaAdapter_Status(int luaStatus);
 
 // A new state with the base (and coroutine), table, io, os, string and math libraries
-// and no others. Null when no state can be opened or the libraries cannot be loaded.
+// and no others, whose loaders take source text only. Null when no state can be opened
+// or the libraries cannot be loaded.
 lua_State* LuaAdapter_Open();
 
-// Loads the file and runs it in protected mode, leaving everything it returns on the
-// stack. On failure the message goes to a global `_ALERT` when scripts define one,
-// else to standard error with a line end, and then stays on top for the caller.
-// Gives the engine's status number.
+// Loads the file (source text only) and runs it, all in protected mode, dropping what
+// it returns. On failure the message goes to a global `_ALERT` when scripts define
+// one, else to standard error with a line end, and then stays on top for the caller; a
+// precompiled chunk fails as a syntax error. Gives the engine's status number. Needs
+// two free stack slots.
 int LuaAdapter_DoFile(lua_State* L, const char* path);
 
 // The argument at `index` as a number (or a text that reads as one), truncated toward

@@ -1,29 +1,102 @@
 #include "luascript.h"
 
+#include <cstdio>
+#include <exception>
+
 #include "lua_adapter.h"
+#include "source_loader.h"
 
 static const char* const kNotStarted = "ScriptEngine: Engine is not started";
 static const char* const kNoScript = "ScriptEngine: No script text to execute";
 static const char* const kBadResultCount = "ScriptEngine: Invalid result count";
 static const char* const kNoStackRoom = "not enough memory";
+static const char* const kUnknownException = "ScriptEngine: unknown exception in a host function";
 
 // Lua's text ends at its first zero byte here; a value with no text form gives "".
+// A number is written as Lua writes it, but not converted in place: that conversion
+// allocates, and an allocation outside a protected call may run a finalizer that fails.
 static std::string TextAt(lua_State* L, int index) {
+  if (lua_type(L, index) == LUA_TNUMBER) {
+    char digits[LUAI_MAXNUMBER2STR];
+    std::snprintf(digits, sizeof digits, LUA_NUMBER_FMT, lua_tonumber(L, index));
+    return digits;
+  }
   const char* s = lua_tostring(L, index);
   return s ? std::string(s) : std::string();
 }
 
-// Looks the global up and calls it inside the protected call, so that a globals table
-// whose lookup raises an error fails the call instead of ending the host program.
-// Stack: the name, then the arguments; the wanted result count is the upvalue.
+// Every host function runs inside this boundary, its own pointer in the upvalue: a C++
+// exception leaving it becomes a script error with the exception's text.
+static int HostBoundary(lua_State* L) {
+  const lua_CFunction func = *static_cast<lua_CFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
+  try {
+    return func(L);
+  } catch (const std::exception& e) {
+    lua_settop(L, 0);  // room for the message, whatever the function pushed
+    lua_pushstring(L, e.what());
+  } catch (void*) {
+    throw;  // Lua's own errors travel as pointers, to the protected call that runs the script
+  } catch (...) {
+    lua_settop(L, 0);
+    lua_pushstring(L, kUnknownException);
+  }
+  return lua_error(L);
+}
+
+struct Registration {
+  lua_CFunction func;
+  const char* name;
+};
+
+// Protected, because setting a global runs any __newindex that scripts gave the globals.
+static int Register(lua_State* L) {
+  const Registration* r = static_cast<const Registration*>(lua_touserdata(L, 1));
+  *static_cast<lua_CFunction*>(lua_newuserdata(L, sizeof(lua_CFunction))) = r->func;
+  lua_pushcclosure(L, HostBoundary, 1);
+  lua_setglobal(L, r->name);
+  return 0;
+}
+
+struct CallRequest {
+  ScriptEngine* engine;
+  const char* name;
+  int want;
+  bool noRoom;  // set when the stack cannot take the parameters or the results
+};
+
+// One whole CallFunction in protected mode: the look-up can run a failing __index, and
+// each push can start a collection that runs a failing finalizer, as can the call.
+// Only the top result is examined; a text that reads as a number counts as a number.
 static int CallGlobal(lua_State* L) {
-  const int want = static_cast<int>(lua_tointeger(L, lua_upvalueindex(1)));
-  lua_pushvalue(L, 1);
-  lua_gettable(L, LUA_GLOBALSINDEX);
-  lua_replace(L, 1);
-  if (want > 0) luaL_checkstack(L, want, "results");
-  lua_call(L, lua_gettop(L) - 1, want);
-  return lua_gettop(L);
+  CallRequest* call = static_cast<CallRequest*>(lua_touserdata(L, 1));
+  ScriptEngine* e = call->engine;
+  const int count = e->m_paramList.Count();
+  if (!lua_checkstack(L, count + 1) || (call->want > 0 && !lua_checkstack(L, call->want))) {
+    call->noRoom = true;
+    return 0;
+  }
+  lua_getglobal(L, call->name);
+  for (const auto& p : e->m_paramList) {
+    switch (p->m_paramType) {
+      case SE_TYPE_NUMBER: lua_pushnumber(L, p->m_valueNumber); break;
+      case SE_TYPE_STRING: lua_pushstring(L, p->m_valueString.c_str()); break;
+      case SE_TYPE_BOOLEAN: lua_pushboolean(L, p->m_valueBoolean); break;
+      default: lua_pushnil(L); break;  // keeps the argument positions of the rest
+    }
+  }
+  lua_call(L, count, call->want);
+  if (call->want == 0 || lua_gettop(L) == 1) return 0;  // only the request is left
+  if (lua_isnumber(L, -1)) {
+    e->m_resultType = SE_TYPE_NUMBER;
+    e->m_resultNumber = lua_tonumber(L, -1);
+  } else if (lua_isboolean(L, -1)) {
+    e->m_resultType = SE_TYPE_BOOLEAN;
+    e->m_resultBoolean = lua_toboolean(L, -1) ? 1 : 0;
+  } else if (lua_isstring(L, -1)) {
+    e->m_resultString = TextAt(L, -1);
+    e->m_resultType = SE_TYPE_STRING;
+  }
+  return 0;
 }
 
 ScriptEngine::ScriptEngine() { Reset(); }
@@ -60,8 +133,10 @@ void ScriptEngine::ReturnBooleanToLua(lua_State* lua_state, int value) {
 }
 
 void ScriptEngine::AddFunction(lua_CFunction func, const std::string& name) {
-  if (!m_started || !Room(m_lua_state, 1)) return;
-  lua_register(m_lua_state, name.c_str(), func);
+  if (!m_started || !Room(m_lua_state, 2)) return;
+  Registration registration = {func, name.c_str()};
+  const int error = LuaAdapter_Status(lua_cpcall(m_lua_state, Register, &registration));
+  if (error != 0) ProcessError(error);
 }
 
 void ScriptEngine::BeginLUAFunctionCall() {
@@ -112,41 +187,17 @@ int ScriptEngine::CallFunction(const std::string& functionName, int wantResult) 
     SetError(kBadResultCount, 0);
     return 0;
   }
-  lua_State* L = m_lua_state;
-  const int base = lua_gettop(L);
-  const int count = m_paramList.Count();
-  if (!Room(L, count + 2) || (wantResult > 0 && !Room(L, wantResult))) return 0;
-
-  lua_pushinteger(L, wantResult);
-  lua_pushcclosure(L, CallGlobal, 1);
-  lua_pushstring(L, functionName.c_str());
-  for (const auto& p : m_paramList) {
-    switch (p->m_paramType) {
-      case SE_TYPE_NUMBER: lua_pushnumber(L, p->m_valueNumber); break;
-      case SE_TYPE_STRING: lua_pushstring(L, p->m_valueString.c_str()); break;
-      case SE_TYPE_BOOLEAN: lua_pushboolean(L, p->m_valueBoolean); break;
-      default: lua_pushnil(L); break;  // keeps the argument positions of the rest
-    }
-  }
-  const int error = LuaAdapter_Status(lua_pcall(L, count + 1, wantResult, 0));
+  if (!Room(m_lua_state, 2)) return 0;
+  CallRequest call = {this, functionName.c_str(), wantResult, false};
+  const int error = LuaAdapter_Status(lua_cpcall(m_lua_state, CallGlobal, &call));
   if (error != 0) {
     ProcessError(error);
     return 0;
   }
-  // Only the top result is examined; a text that reads as a number counts as a number.
-  if (wantResult != 0 && lua_gettop(L) > base) {
-    if (lua_isnumber(L, -1)) {
-      m_resultType = SE_TYPE_NUMBER;
-      m_resultNumber = lua_tonumber(L, -1);
-    } else if (lua_isboolean(L, -1)) {
-      m_resultType = SE_TYPE_BOOLEAN;
-      m_resultBoolean = lua_toboolean(L, -1) ? 1 : 0;
-    } else if (lua_isstring(L, -1)) {
-      m_resultType = SE_TYPE_STRING;
-      m_resultString = TextAt(L, -1);
-    }
+  if (call.noRoom) {
+    SetError(kNoStackRoom, SE_STATUS_MEMORY);
+    return 0;
   }
-  lua_settop(L, base);
   return 1;
 }
 
@@ -170,7 +221,7 @@ int ScriptEngine::SetScriptText(const std::string& scriptText, const std::string
   if (NotStarted() || !Room(m_lua_state, 1)) return 0;
   lua_State* L = m_lua_state;
   const int error =
-      LuaAdapter_Status(luaL_loadbuffer(L, scriptText.data(), scriptText.size(), scriptText.c_str()));
+      LuaAdapter_Status(LuaSource_LoadBuffer(L, scriptText.data(), scriptText.size(), scriptText.c_str()));
   if (error != 0) {
     ProcessError(error);
     return 0;
@@ -182,16 +233,12 @@ int ScriptEngine::SetScriptText(const std::string& scriptText, const std::string
 }
 
 int ScriptEngine::RunScriptFile(const std::string& scriptFile) {
-  // Room for the chunk or its message, and for handing the message on.
-  if (NotStarted() || !Room(m_lua_state, 3)) return 0;
-  lua_State* L = m_lua_state;
-  const int base = lua_gettop(L);
-  const int error = LuaAdapter_DoFile(L, scriptFile.c_str());
+  if (NotStarted() || !Room(m_lua_state, 2)) return 0;
+  const int error = LuaAdapter_DoFile(m_lua_state, scriptFile.c_str());
   if (error != 0) {
     ProcessError(error);
     return 0;
   }
-  lua_settop(L, base);  // what the file returns is not used
   return 1;
 }
 

@@ -54,7 +54,9 @@ class ScriptEngine {
   virtual void ReturnNumberToLua(lua_State* lua_state, double value);
   virtual void ReturnBooleanToLua(lua_State* lua_state, int value);
 
-  // Offers `func` to scripts as the global `name`; nothing when not started.
+  // Offers `func` to scripts as the global `name`; nothing when not started. A C++
+  // exception that leaves `func` fails the script with the exception's text. When
+  // setting the global raises an error, it is recorded as any other failure.
   virtual void AddFunction(lua_CFunction func, const std::string& name);
 
   // Empties the parameter list and clears the last result.
@@ -87,9 +89,10 @@ class ScriptEngine {
   virtual void ProcessError(int errorCode);
 
   // Compiles the text without running it; the text is its own chunk name, so Lua's
-  // messages quote its start. `scriptName` is not used. 1 loaded, 0 on failure.
+  // messages quote its start. `scriptName` is not used. A precompiled chunk is refused
+  // as a syntax error. 1 loaded, 0 on failure.
   virtual int SetScriptText(const std::string& scriptText, const std::string& scriptName);
-  // Loads and runs a Lua file. 1 on success, 0 on failure.
+  // Loads and runs a Lua file of source text. 1 on success, 0 on failure.
   virtual int RunScriptFile(const std::string& scriptFile);
   // Runs the chunk that the last successful SetScriptText loaded in this state, once:
   // the run consumes it. Without a chunk (never loaded, already run, or dropped by a

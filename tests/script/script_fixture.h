@@ -6,6 +6,40 @@
 
 #include "luascript.h"
 
+// The precompiled form of `source`, as a separate state dumps it.
+inline std::string BinaryChunk(const char* source) {
+  std::string bytes;
+  lua_State* L = luaL_newstate();
+  if (luaL_loadstring(L, source) == 0) {
+    lua_dump(
+        L,
+        [](lua_State*, const void* p, size_t size, void* out) {
+          static_cast<std::string*>(out)->append(static_cast<const char*>(p), size);
+          return 0;
+        },
+        &bytes);
+  }
+  lua_close(L);
+  return bytes;
+}
+
+// Defines arm_failing_finalizer(later) for scripts. From the call on, every allocation
+// runs a whole collection, and a proxy is left behind whose finalizer fails. Any call
+// that returns through Lua, the script's own end included, collects it; with `later`,
+// its finalizer only leaves such a proxy behind, so the failure comes at the first
+// allocation after that.
+static const char kArmFailingFinalizer[] = R"(
+  function arm_failing_finalizer(later)
+    collectgarbage('setpause', 0)
+    collectgarbage('setstepmul', 1000000)
+    collectgarbage()
+    local function fail() error('finalizer failed') end
+    local function leave_failing() getmetatable(newproxy(true)).__gc = fail end
+    local p = newproxy(true)
+    getmetatable(p).__gc = later and leave_failing or fail
+  end
+)";
+
 inline ScriptEngine*& CurrentEngine() {
   static ScriptEngine* engine = nullptr;
   return engine;

@@ -134,6 +134,19 @@ TEST_F(EngineTest, ParametersStayUntilBeginLUAFunctionCall) {
   EXPECT_EQ(engine.GetResultString(), "");
 }
 
+TEST_F(EngineTest, BeginLUAFunctionCallClearsEveryResultField) {
+  for (const char* value : {"true", "7.5", "'text'"}) {
+    SCOPED_TRACE(value);
+    ASSERT_TRUE(Eval(value));
+    ASSERT_NE(engine.GetResultType(), -1);
+    engine.BeginLUAFunctionCall();
+    EXPECT_EQ(engine.GetResultType(), -1);
+    EXPECT_EQ(engine.GetResultBoolean(), 0);
+    EXPECT_DOUBLE_EQ(engine.GetResultNumber(), 0.0);
+    EXPECT_EQ(engine.GetResultString(), "");
+  }
+}
+
 TEST_F(EngineTest, AFailedCallKeepsTheLastResult) {
   ASSERT_TRUE(Run("function f() return 9 end function g() error('no') end"));
   engine.BeginLUAFunctionCall();
@@ -145,12 +158,13 @@ TEST_F(EngineTest, AFailedCallKeepsTheLastResult) {
 
 TEST_F(EngineTest, LoadAndRunErrors) {
   const struct {
-    const char* text;
+    std::string text;
     int loaded;  // SetScriptText's result
     int number;
     const char* message;
   } cases[] = {
       {"x = = 1", 0, 3, "unexpected symbol"},
+      {BinaryChunk("ran = true"), 0, 3, "precompiled chunk refused"},
       {"function f(", 0, 3, "expected"},
       {"x = 'unfinished", 0, 3, "unfinished string"},
       {"error('boom')", 1, 1, "boom"},
@@ -159,6 +173,8 @@ TEST_F(EngineTest, LoadAndRunErrors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
+    ASSERT_EQ(engine.SetScriptText("good = 1", "name"), 1);
+    // A failed load leaves no source behind, though a good one came before.
     ASSERT_EQ(engine.SetScriptText(c.text, "name"), c.loaded);
     if (c.loaded) {
       EXPECT_EQ(engine.m_source, c.text);

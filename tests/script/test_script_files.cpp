@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,20 +55,24 @@ TEST_F(FileTest, RunsAFileAndDropsWhatItReturns) {
 }
 
 TEST_F(FileTest, FailuresKeepLuaMessageAndStatus) {
+  const std::string binary = BinaryChunk("ran = true");
   const struct {
     const char* name;
-    const char* text;  // null: the file is not written
+    std::optional<std::string> text;  // none: the file is not written
     int number;
     const char* message;
   } cases[] = {
-      {"missing.lua", nullptr, 2, "cannot open"},
+      {"missing.lua", std::nullopt, 2, "cannot open"},
       {"syntax.lua", "x = = 1\n", 3, "unexpected symbol"},
       {"runtime.lua", "local a = 1\nerror('boom at run')\n", 1, "runtime.lua:2: boom at run"},
+      {"interpreter_line.lua", "#!/usr/bin/lua\nerror('on line two')\n", 1, "interpreter_line.lua:2: on line two"},
       {"table_error.lua", "error({})\n", 1, ""},
+      {"binary.luac", binary, 3, "precompiled chunk refused"},
+      {"interpreter_line.luac", "#!/usr/bin/lua\n" + binary, 3, "precompiled chunk refused"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = c.text ? Write(c.name, c.text) : dir_ + "/" + c.name;
+    const std::string path = c.text ? Write(c.name, *c.text) : dir_ + "/" + c.name;
     std::string err;
     EXPECT_EQ(RunFile(path, &err), 0);
     ExpectError(c.number, c.message);
@@ -75,6 +80,18 @@ TEST_F(FileTest, FailuresKeepLuaMessageAndStatus) {
     EXPECT_EQ(err, engine.GetLastErrorString() + "\n");
     EXPECT_EQ(StackTop(), 0);
   }
+  EXPECT_TRUE(EvalTrue("ran == nil"));
+}
+
+TEST_F(FileTest, AFinalizerThatFailsWhileTheFileLoadsFailsTheRun) {
+  ASSERT_TRUE(Run(kArmFailingFinalizer));
+  ASSERT_TRUE(Run("arm_failing_finalizer(true)"));
+  const std::string path = Write("ok.lua", "loaded = true\n");
+  std::string err;
+  EXPECT_EQ(RunFile(path, &err), 0);
+  ExpectError(1, "finalizer failed");
+  EXPECT_EQ(RunFile(path, &err), 1);
+  EXPECT_TRUE(EvalTrue("loaded"));
 }
 
 TEST_F(FileTest, AScriptAlertTakesTheMessage) {

@@ -96,6 +96,34 @@ TEST_F(HostTest, AWrongArgumentFailsTheScriptWithStatus1) {
   }
 }
 
+// Counts the host function's locals that are still alive.
+static int g_alive = 0;
+struct Tracked {
+  Tracked() { ++g_alive; }
+  ~Tracked() { --g_alive; }
+};
+
+TEST_F(HostTest, AFailedCheckUnwindsTheHostFunction) {
+  engine.AddFunction(
+      [](lua_State* L) {
+        Tracked held;
+        ScriptEngine* e = CurrentEngine();
+        const std::string text = e->CheckString(L, 1);  // long texts live on the heap
+        e->ReturnNumberToLua(L, e->CheckNumber(L, 2) + static_cast<double>(text.size()));
+        return 1;
+      },
+      "measure");
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(engine.SetScriptText("measure(string.rep('x', 100), {})", ""), 1);
+    ASSERT_EQ(engine.RunScript(), 0);
+    ExpectError(1, "bad argument #2 to 'measure'");
+  }
+  // The failed checks ran the destructors of what the function held.
+  EXPECT_EQ(g_alive, 0);
+  EXPECT_TRUE(EvalTrue("measure(string.rep('x', 100), 1) == 101"));
+  EXPECT_EQ(g_alive, 0);
+}
+
 TEST_F(HostTest, AHostFunctionIsCalledFromCallFunctionToo) {
   engine.BeginLUAFunctionCall();
   engine.AddNumberParameter(-2.9);
