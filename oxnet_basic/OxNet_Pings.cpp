@@ -137,11 +137,8 @@ int OrvexNet::CheckDisconnects() {
     const int id = c->Net_ID;
     // The dropped peer is told too: its record is still listed.
     if (net.MeHost != 0) net.Message(MSG_Disconnect, OxNetPack::ZInts({id}), 0, 0);
-    OxNetMessagePtr event = OxNetMessage::Create(0, 0, 0, 0, "", 0, 0);
-    event->AddPublic();
-    event->MType = PUBLIC_MSG_Disconnect;
-    event->Data = OxNetClient::GetNamebyID(id);
-    event->From = id;
+    // Queued while c is still listed, so that it counts as about that peer.
+    OxNetMessage::Create(PUBLIC_MSG_Disconnect, id, 0, 0, OxNetClient::GetNamebyID(id), 0, 0)->AddPublic();
     DropClient(c);
   }
   return 0;
