@@ -53,6 +53,8 @@ void OxNetMessage::ThisClientIsNewHost() {
       OxNetHost = c;
     }
   }
+  // Pings to p can no longer be answered under that id.
+  if (!OxNetClient::GetbyID(p)) OxNetPing::ForgetPending(p);
 }
 
 void OxNetMessage::ClientNameUpdate() {
