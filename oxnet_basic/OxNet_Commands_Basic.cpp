@@ -80,7 +80,8 @@ int OxNet_SendReliableUDP(int MsgType, const std::string& MsgData, int OnlyToID,
 int OxNet_SendSelf(int MsgType, const std::string& MsgData) {
   if (!OxNet || !OxNet->My) return 0;
   const OxNetClient& me = *OxNet->My;
-  OxNetMessage::Create(MsgType, me.Net_ID, 0, 0, MsgData, me.IP, me.UDP_Port)->AddPublic();
+  // Not network input: the application bounds what it sends itself.
+  OxNetList.AddFirst(OxNetMessage::Create(MsgType, me.Net_ID, 0, 0, MsgData, me.IP, me.UDP_Port));
   return 0;
 }
 

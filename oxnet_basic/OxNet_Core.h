@@ -228,8 +228,9 @@ class OrvexNet {
 
  private:
   // Whether a message of this type may come from the network: events are raised only by
-  // the library, and internal types without a handler would wait forever.
-  static bool AcceptedFromNetwork(int MType);
+  // the library, internal types without a handler would wait forever, and on a host a new
+  // host could only be a joiner making itself host.
+  bool AcceptedFromNetwork(int MType) const;
   // Writes why an input is refused (receive channel, under "GetMessage"); gives false (0).
   static bool Refuse(const std::string& Why);
   // A frame's or datagram's header, read by ParseInput.

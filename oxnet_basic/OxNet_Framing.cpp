@@ -18,8 +18,9 @@ std::string Dec(long long v) { return std::to_string(v); }
 
 }  // namespace
 
-bool OrvexNet::AcceptedFromNetwork(int MType) {
+bool OrvexNet::AcceptedFromNetwork(int MType) const {
   if (MType > OxNet_MSG_Start) return MType < PUBLIC_MSG_Disconnect || MType > PUBLIC_MSG_ClientLeft;
+  if (MType == MSG_NewHost) return !IsHost();
   return MType >= MSG_NewClient && MType <= MSG_ClientInfo;
 }
 

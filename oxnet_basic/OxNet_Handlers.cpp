@@ -10,21 +10,13 @@ std::string Dec(long long v) { return std::to_string(v); }
 
 std::string OwnIdText() { return Dec(OxNetMy ? OxNetMy->Net_ID : 0); }
 
-// The name of the first record with that id, which is dropped; empty when none has it.
-std::string DropFirstWithId(int id) {
+// The message becomes an event about id with the name of its first record, which is then
+// dropped (the name is empty when none has it). The event is queued while the record is
+// still listed, so that it counts as about that peer.
+void PublishAndDrop(OxNetMessage& m, int type, int id) {
   OxNetClientPtr c = OxNetClient::GetbyID(id);
-  if (!c) return std::string();
-  const std::string name = c->Name;
+  m.BecomeEvent(type, id, c ? c->Name : std::string());
   OrvexNet::DropClient(c);
-  return name;
-}
-
-// The message becomes an event of the public list.
-void Publish(OxNetMessage& m, int type, int from, const std::string& data) {
-  m.SwitchToPublic();
-  m.MType = type;
-  m.From = from;
-  m.Data = data;
 }
 
 }  // namespace
@@ -52,6 +44,8 @@ void OxNetMessage::YouGotKicked() {
 void OxNetMessage::ThisClientIsNewHost() {
   const int p = From;
   DebugLog(OwnIdText() + ". We have a New Host!! ID; " + Dec(p));
+  // Queued before the renaming, while p is still a listed peer's id.
+  BecomeEvent(OrvexNet::PUBLIC_MSG_NewHost, p, Dec(p));
   if (OxNet) {
     for (const auto& c : OxNet->ClientList) {
       if (c->Net_ID != p) continue;
@@ -59,7 +53,8 @@ void OxNetMessage::ThisClientIsNewHost() {
       OxNetHost = c;
     }
   }
-  Publish(*this, OrvexNet::PUBLIC_MSG_NewHost, p, Dec(p));
+  // Pings to p can no longer be answered under that id.
+  if (!OxNetClient::GetbyID(p)) OxNetPing::ForgetPending(p);
 }
 
 void OxNetMessage::ClientNameUpdate() {
@@ -86,8 +81,7 @@ void OxNetMessage::ClientDisconnect() {
   const int l = OxNetPack::GetIntNR(Data, 0);
   DebugLog(OwnIdText() + ". Someone Disconnected (by timeout).  He's ID ; " + Dec(l));
   if (l == OrvexNet::ID_Host) DebugLog("Host Disconnected");
-  const std::string name = DropFirstWithId(l);
-  Publish(*this, OrvexNet::PUBLIC_MSG_Disconnect, l, name);
+  PublishAndDrop(*this, OrvexNet::PUBLIC_MSG_Disconnect, l);
 }
 
 void OxNetMessage::ThisClientLeftHost() {
@@ -98,9 +92,8 @@ void OxNetMessage::ThisClientLeftHost() {
     return;
   }
   DebugLog(OwnIdText() + ". Someone Left the Game.  ID : " + Dec(From));
-  const std::string name = DropFirstWithId(From);
+  PublishAndDrop(*this, OrvexNet::PUBLIC_MSG_ClientLeft, From);
   if (OxNet) OxNet->UDPMessage(OrvexNet::MSG_ClientLeft, OxNetPack::ZInts({From}), 0, 0);
-  Publish(*this, OrvexNet::PUBLIC_MSG_ClientLeft, From, name);
 }
 
 void OxNetMessage::ThisClientLeft() {
@@ -112,6 +105,5 @@ void OxNetMessage::ThisClientLeft() {
   const int l = OxNetPack::GetIntNR(Data, 0);
   DebugLog(" Someone Left the Game.  ID : " + Dec(l) + " Port : " + Dec(Port));
   if (l == OrvexNet::ID_Host) DebugLog("Host left");
-  const std::string name = DropFirstWithId(l);
-  Publish(*this, OrvexNet::PUBLIC_MSG_ClientLeft, l, name);
+  PublishAndDrop(*this, OrvexNet::PUBLIC_MSG_ClientLeft, l);
 }

@@ -154,10 +154,8 @@ void OxNetMessage::GotNewClient() {
   const std::string announcement =
       OxNetPack::ZInts({NewID, c->IP, c->UDP_Port}) + OxNetPack::ZStrings({c->Name, c->Info});
   net.Message(OrvexNet::MSG_NewClient, announcement, 0, NewID);
-  SwitchToPublic();
-  MType = OrvexNet::PUBLIC_MSG_NewClient;
-  From = NewID;
-  Data = name;  // as the joiner sent it, before the default name was replaced
+  // The name as the joiner sent it, before the default name was replaced.
+  BecomeEvent(OrvexNet::PUBLIC_MSG_NewClient, NewID, name);
   if (net.MeHost == 0) DebugStop();
 }
 
@@ -200,8 +198,5 @@ void OxNetMessage::NewClientFromHost() {
   if (ip == 0 || port == 0) DebugLog(" Error receiveing Data from NewClientData package! ");
   DebugLog(Dec(own) + ". New Client (from host " + Dec(From) + ") >> Net_Id: " + Dec(id) + "   IP: " + DottedIP(ip) +
            "    Port: " + Dec(port));
-  SwitchToPublic();
-  MType = OrvexNet::PUBLIC_MSG_NewClient;
-  From = id;
-  Data = name;
+  BecomeEvent(OrvexNet::PUBLIC_MSG_NewClient, id, name);
 }

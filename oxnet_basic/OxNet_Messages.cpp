@@ -5,7 +5,21 @@
 #include "clock.h"
 #include "debuglog.h"
 
-TList<OxNetMessage> OxNetList;
+OxNetPublicList OxNetList;
+
+namespace {
+
+// Messages count against their sender, events against the peer they are about, each kind
+// apart: neither a peer's flood nor another kind of event can push out an event that the
+// application needs. Ids that no record carries share one allowance, or every made-up id
+// would bring a fresh one.
+OxNetPublicList::Allowance AllowanceOf(const OxNetMessage& m) {
+  const bool event = m.MType >= OrvexNet::PUBLIC_MSG_Disconnect && m.MType <= OrvexNet::PUBLIC_MSG_ClientLeft;
+  const bool listed = OxNetClient::GetbyID(m.From) != nullptr;
+  return {event ? m.MType : 0, listed, listed ? m.From : 0};
+}
+
+}  // namespace
 
 OxNetMessagePtr OxNetMessage::Create(int MsgType, int MsgFrom, int MsgTo, int MsgSignature, const std::string& MsgData,
                                      int FromIP, int FromPort) {
@@ -25,7 +39,7 @@ void OxNetMessage::AddInternal() {
   if (OxNet) OxNet->InternalMsgList.AddLast(shared_from_this());
 }
 
-void OxNetMessage::AddPublic() { OxNetList.AddFirst(shared_from_this()); }
+void OxNetMessage::AddPublic() { OxNetList.Add(shared_from_this(), AllowanceOf(*this)); }
 
 void OxNetMessage::RemoveInternal() {
   if (OxNet) OxNet->InternalMsgList.RemoveExact(this);
@@ -36,6 +50,13 @@ void OxNetMessage::Remove() { OxNetList.RemoveExact(this); }
 void OxNetMessage::SwitchToPublic() {
   AddPublic();
   RemoveInternal();
+}
+
+void OxNetMessage::BecomeEvent(int EventType, int EventFrom, const std::string& EventData) {
+  MType = EventType;
+  From = EventFrom;
+  Data = EventData;
+  SwitchToPublic();
 }
 
 void OxNetMessage::Debug() {

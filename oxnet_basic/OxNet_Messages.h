@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "OxNet_PublicList.h"
 #include "list.h"
 
 class OxNetMessage;
@@ -30,13 +31,17 @@ class OxNetMessage : public std::enable_shared_from_this<OxNetMessage> {
   void SwitchToPublic();
   // To the end of the network object's internal list (nothing without a network object).
   void AddInternal();
-  // To the front of the public list.
+  // To the front of the public list, counted against the sender's allowance (an event's,
+  // against the peer it is about).
   void AddPublic();
   void RemoveInternal();
   // Off the public list.
   void Remove();
   // Writes each record of the internal list to the debug log, oldest first, seven lines each.
   static void Debug();
+  // Becomes an event of the public list: type, the peer it is about and data first, so
+  // that it counts as about that peer.
+  void BecomeEvent(int EventType, int EventFrom, const std::string& EventData);
 
   // Handlers of the internal messages, called by the dispatch of the update cycle; each
   // takes its message off the internal list or turns it into an event.
@@ -56,4 +61,4 @@ class OxNetMessage : public std::enable_shared_from_this<OxNetMessage> {
 };
 
 // The public list: made at module start, never cleared by the library.
-extern TList<OxNetMessage> OxNetList;
+extern OxNetPublicList OxNetList;

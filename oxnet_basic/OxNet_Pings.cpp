@@ -14,6 +14,20 @@ namespace {
 
 std::string Dec(long long v) { return std::to_string(v); }
 
+// A peer that never answers, or a record whose id another record shares, would otherwise
+// pile up pings without end: only the newest few to one id wait.
+void KeepNewestPending(int id) {
+  int waiting = 0;
+  for (const auto& p : *OxNetPing::PendingPings)
+    if (p->ToID == id) ++waiting;
+  for (const auto& p : *OxNetPing::PendingPings) {
+    if (waiting <= OxNetPing::PendingPerPeerMax) break;
+    if (p->ToID != id) continue;
+    OxNetPing::PendingPings->RemoveExact(p.get());
+    --waiting;
+  }
+}
+
 // A routed ping names its target and origin first; 0 in either would turn its forwarding
 // into a message to every peer.
 bool RouteNamesBothEnds(const std::string& data) {
@@ -42,6 +56,7 @@ int OxNetPing::SendPing(int ID, int Direct) {
   // Two steps per ping: the numbers run 2, 4, ... 62, 0.
   p->Count = c->PingsTo & 63;
   p->ToID = ID;
+  KeepNewestPending(ID);
   if (Direct != 1) return 0;
   const std::string filler(static_cast<size_t>(OxNet->PingPacketOverHead + 1), '\xA4');
   OxNet->Message(OrvexNet::MSG_PING, OxNetPack::ZInts({p->Count}) + filler, ID, 0);
@@ -137,11 +152,8 @@ int OrvexNet::CheckDisconnects() {
     const int id = c->Net_ID;
     // The dropped peer is told too: its record is still listed.
     if (net.MeHost != 0) net.Message(MSG_Disconnect, OxNetPack::ZInts({id}), 0, 0);
-    OxNetMessagePtr event = OxNetMessage::Create(0, 0, 0, 0, "", 0, 0);
-    event->AddPublic();
-    event->MType = PUBLIC_MSG_Disconnect;
-    event->Data = OxNetClient::GetNamebyID(id);
-    event->From = id;
+    // Queued while c is still listed, so that it counts as about that peer.
+    OxNetMessage::Create(PUBLIC_MSG_Disconnect, id, 0, 0, OxNetClient::GetNamebyID(id), 0, 0)->AddPublic();
     DropClient(c);
   }
   return 0;

@@ -20,6 +20,8 @@ class OxNetPing {
   static std::shared_ptr<TList<OxNetPing>> PendingPings;
   static std::shared_ptr<TList<OxNetPing>> ReturnedPings;
   static int ReturnedPingsMax;
+  // Pings that may wait for one peer's answers; a newer one pushes out the oldest.
+  static constexpr int PendingPerPeerMax = 4;
 
   // A new ping stamped with the clock, already at the end of PendingPings.
   static OxNetPingPtr Create();

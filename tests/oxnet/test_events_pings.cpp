@@ -112,6 +112,32 @@ TEST_F(JoinerEvents, NewHostLeavesTwoRecordsWithIdOne) {
   EXPECT_EQ(OxNet->Host, host);
 }
 
+TEST_F(JoinerEvents, NewHostFromTheWireRenamesThePeerAndItsPingsGoWithTheOldId) {
+  OxNetPing::SendPing(3, 1);
+  OxNetPing::SendPing(1, 1);
+  // Peer 3 by datagram: receiver 2, type -60, sender 3, signature 0.
+  ASSERT_EQ(OxNet->FixUDPMessage(Bytes({0x84, 0xF7, 0x86, 0x80}), kLoopback, 4003), 1);
+  OxNet->ReadInternalMessages();
+  EXPECT_EQ(Event(), "-2 3 3");
+  EXPECT_EQ(three->Net_ID, 1);
+  EXPECT_EQ(OxNetHost, three);
+  ASSERT_EQ(OxNetPing::PendingPings->Count(), 1);
+  EXPECT_EQ(OxNetPing::PendingPings->First()->ToID, 1);
+}
+
+TEST_F(JoinerEvents, OnlyTheNewestPingsToOnePeerWait) {
+  OxNetPing::SendPing(1, 1);
+  for (int i = 0; i < 10; ++i) OxNetPing::SendPing(3, 1);  // numbers 2 to 20
+  std::vector<int> waiting;
+  for (const auto& p : *OxNetPing::PendingPings) waiting.push_back(p->ToID * 100 + p->Count);
+  EXPECT_EQ(waiting, (std::vector<int>{102, 314, 316, 318, 320}));
+  Handle(-58, 3, OxNetPack::ZInt(4));  // answers a ping that no longer waits
+  EXPECT_EQ(OxNetPing::ReturnedPings->Count(), 0);
+  Handle(-58, 3, OxNetPack::ZInt(20));
+  EXPECT_EQ(OxNetPing::ReturnedPings->Count(), 1);
+  EXPECT_EQ(three->WaitingPing, 0);
+}
+
 TEST_F(JoinerEvents, NameAndInfoUpdatesRenameEveryRecordOfTheSender) {
   OxNetClientPtr again = OxNetClient::Create(3, kLoopback, 4003, "Dup", "");
   Handle(-55, 3, "Bob");

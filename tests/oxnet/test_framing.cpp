@@ -46,6 +46,8 @@ TEST_F(HostWithThreeRecords, RelayTable) {
       {"FromID 3 on record 2's connection: refused", Bytes({0x86, 0x8A, 0x86, 'a', 'b', 'c'}), 0, "", "", false},
       {"internal type to all: passed on and queued internally", Bytes({0x80, 0xED, 0x84, 'n'}), 1, "",
        "00 06 86 ED 84 6E", true},
+      {"new host to all: neither passed on nor handled", Bytes({0x80, 0xF7, 0x84}), 0, "", "", false},
+      {"new host to 3: not passed on", Bytes({0x86, 0xF7, 0x84}), 0, "", "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,6 +117,8 @@ TEST_F(HostWithThreeRecords, RefusedInputTable) {
       {Bytes({0x82, 0xCF, 0x84}), kLoopback, 5, "[GetMessage] Type -40 is not taken from the network"},
       {Bytes({0x82, 0xE9, 0x84}), kLoopback, 5, "[GetMessage] Type -53 is not taken from the network"},
       {Bytes({0x82, 0x01, 0x81, 0x84}), kLoopback, 5, "[GetMessage] Type -65 is not taken from the network"},
+      // Only a joiner takes a new host.
+      {Bytes({0x82, 0xF7, 0x84}), kLoopback, 5, "[GetMessage] Type -60 is not taken from the network"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Hex(c.payload));
