@@ -81,6 +81,27 @@ bool Decode(MemoryReader* reader, Decoded* out) {
 
 }  // namespace
 
+TImage::TImage(int w, int h, std::vector<uint8_t> rgba) : width(w), height(h), pixels(std::move(rgba)) {
+  if (w <= 0 || h <= 0 || pixels.size() < static_cast<size_t>(w) * h * 4) return;
+  argb_.resize(static_cast<size_t>(w) * h);
+  rowRuns_.reserve(static_cast<size_t>(h) + 1);
+  for (int y = 0; y < h; ++y) {
+    rowRuns_.push_back(runs_.size());
+    const size_t row = static_cast<size_t>(y) * w;
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = &pixels[(row + x) * 4];
+      argb_[row + x] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+      if (p[3] == 0) continue;
+      const bool opaque = p[3] == 255;
+      if (runs_.size() > rowRuns_.back() && runs_.back().x1 == x && runs_.back().opaque == opaque)
+        ++runs_.back().x1;
+      else
+        runs_.push_back(Run{x, x + 1, opaque});
+    }
+  }
+  rowRuns_.push_back(runs_.size());
+}
+
 TImagePtr LoadImageFromMemory(const uint8_t* data, size_t size) {
   if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return nullptr;
   MemoryReader reader{data, size, 0};
