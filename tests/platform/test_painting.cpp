@@ -233,7 +233,8 @@ TEST_F(PaintingTest, EachDrawAloneOverABackdropIsTheReference) {
 }
 
 // Hundreds of draws piled over one another, big and small, in every state, with a clear
-// between: each pixel must meet them all in their order.
+// between: each pixel must meet them all in their order. The big discs alone cover the
+// frame several times over, as the title animation's pile does.
 TEST_F(PaintingTest, APileOfOverlappingDrawsIsTheReference) {
   std::vector<Source> sources = Sources();
   sources.push_back(Source::Picture("big soft disc", Image(300, 200, [](int x, int y) {
@@ -247,7 +248,7 @@ TEST_F(PaintingTest, APileOfOverlappingDrawsIsTheReference) {
     Cls();
     ref.Clear(20, 40, 60);
     for (int i = 0; i < 900; ++i) {
-      const Source& s = sources[(i * 7 + round) % sources.size()];
+      const Source& s = sources[(i + round) % sources.size()];
       const Turn& turn = kTurns[i % 3 == 0 ? i / 3 % 4 : 0];
       Look look = kLooks[i / 5 % 4];
       if (i % 11 == 0) look.alpha = 0.3f;
