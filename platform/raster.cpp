@@ -11,49 +11,55 @@
 
 namespace {
 
-// x * y / 255 rounded, for x, y in 0..255.
-inline uint32_t Mul255(uint32_t x, uint32_t y) {
-  const uint32_t t = x * y + 128;
-  return (t + (t >> 8)) >> 8;
+// A colour channel or an alpha, 0..255. Blending keeps it in 16 bits, where every product
+// of two of them fits, so the vectoriser packs eight to a register.
+using Channel = uint16_t;
+
+// x * y / 255 rounded.
+inline Channel Mul255(Channel x, Channel y) {
+  const Channel t = static_cast<Channel>(x * y + 128);
+  return static_cast<Channel>((t + (t >> 8)) >> 8);
 }
 
-inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
+inline uint32_t Pack(Channel r, Channel g, Channel b) { return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b; }
+inline Channel Red(uint32_t p) { return static_cast<Channel>(p >> 16 & 0xFF); }
+inline Channel Green(uint32_t p) { return static_cast<Channel>(p >> 8 & 0xFF); }
+inline Channel Blue(uint32_t p) { return static_cast<Channel>(p & 0xFF); }
 
 // One blend mode: the frame pixel d met by a source pixel already coloured (r, g, b) with
 // `a`, the pixel's alpha times the global alpha. Where a is 0, or is 255 in ALPHABLEND, the
 // arithmetic gives d, or the source, by itself (Mul255(x, 255) is x).
 struct SolidBlend {
-  static uint32_t Apply(uint32_t, uint32_t r, uint32_t g, uint32_t b, uint32_t) { return Pack(r, g, b); }
+  static uint32_t Apply(uint32_t, Channel r, Channel g, Channel b, Channel) { return Pack(r, g, b); }
 };
 struct MaskBlend {
-  static uint32_t Apply(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return a >= 128 ? Pack(r, g, b) : d; }
+  static uint32_t Apply(uint32_t d, Channel r, Channel g, Channel b, Channel a) { return a >= 128 ? Pack(r, g, b) : d; }
 };
 struct AlphaBlend {
-  static uint32_t Apply(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    const uint32_t na = 255 - a;
-    return Pack(Mul255(r, a) + Mul255(d >> 16 & 0xFF, na), Mul255(g, a) + Mul255(d >> 8 & 0xFF, na),
-                Mul255(b, a) + Mul255(d & 0xFF, na));
+  static uint32_t Apply(uint32_t d, Channel r, Channel g, Channel b, Channel a) {
+    const Channel na = static_cast<Channel>(255 - a);
+    return Pack(Mul255(r, a) + Mul255(Red(d), na), Mul255(g, a) + Mul255(Green(d), na), Mul255(b, a) + Mul255(Blue(d), na));
   }
 };
 struct LightBlend {
-  static uint32_t Apply(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    return Pack(std::min(255u, (d >> 16 & 0xFF) + Mul255(r, a)), std::min(255u, (d >> 8 & 0xFF) + Mul255(g, a)),
-                std::min(255u, (d & 0xFF) + Mul255(b, a)));
+  static Channel Add(Channel x, Channel y) { return std::min<Channel>(255, static_cast<Channel>(x + y)); }
+  static uint32_t Apply(uint32_t d, Channel r, Channel g, Channel b, Channel a) {
+    return Pack(Add(Red(d), Mul255(r, a)), Add(Green(d), Mul255(g, a)), Add(Blue(d), Mul255(b, a)));
   }
 };
 // Multiplied where the image is opaque; its transparent surroundings leave the frame alone.
 struct ShadeBlend {
-  static uint32_t Apply(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    const uint32_t na = 255 - a;
-    const uint32_t dr = d >> 16 & 0xFF, dg = d >> 8 & 0xFF, db = d & 0xFF;
-    return Pack(Mul255(Mul255(dr, r), a) + Mul255(dr, na), Mul255(Mul255(dg, g), a) + Mul255(dg, na),
-                Mul255(Mul255(db, b), a) + Mul255(db, na));
+  static Channel Shade(Channel x, Channel s, Channel a) {
+    return static_cast<Channel>(Mul255(Mul255(x, s), a) + Mul255(x, static_cast<Channel>(255 - a)));
+  }
+  static uint32_t Apply(uint32_t d, Channel r, Channel g, Channel b, Channel a) {
+    return Pack(Shade(Red(d), r, a), Shade(Green(d), g, a), Shade(Blue(d), b, a));
   }
 };
 
 // The stroke's colour and global alpha, which multiply every source pixel.
 struct Tint {
-  uint32_t r, g, b, a;
+  Channel r, g, b, a;
 };
 
 using BlendFn = void (*)(uint32_t* dst, const uint32_t* src, int n, const Tint& tint);
@@ -62,10 +68,10 @@ using BlendFn = void (*)(uint32_t* dst, const uint32_t* src, int n, const Tint& 
 // changes no source pixel, so the loop skips that arithmetic.
 template <class B, bool Plain>
 void BlendRow(uint32_t* __restrict dst, const uint32_t* __restrict src, int n, const Tint& tint) {
-  const uint32_t cr = tint.r, cg = tint.g, cb = tint.b, ca = tint.a;
+  const Channel cr = tint.r, cg = tint.g, cb = tint.b, ca = tint.a;
   for (int i = 0; i < n; ++i) {
     const uint32_t s = src[i];
-    uint32_t r = s >> 16 & 0xFF, g = s >> 8 & 0xFF, b = s & 0xFF, a = s >> 24;
+    Channel r = Red(s), g = Green(s), b = Blue(s), a = static_cast<Channel>(s >> 24);
     if (!Plain) {
       r = Mul255(r, cr);
       g = Mul255(g, cg);
@@ -99,6 +105,28 @@ constexpr int kChunk = 256;
 
 bool Unturned(const Stroke& s) { return s.kind == Stroke::Kind::Image && s.placement.Unscaled(); }
 
+// Calls f(i, lit) for pixels x0 + i, i in [0, n), of row py of a text: whether the glyph
+// pixel it shows is lit.
+template <class F>
+void ForEachGlyphPixel(const Stroke& s, int py, int x0, int n, F f) {
+  static_assert(kFontCellW == 8, "a glyph row is one byte");
+  const Placement& p = s.placement;
+  const char* text = s.text.data();
+  // Every pixel of a span is covered, so its source point lies inside the source.
+  if (p.Unscaled()) {
+    const int ty = py - p.top;
+    for (int i = 0, tx = x0 - p.left; i < n; ++i, ++tx)
+      f(i, (kBuiltinGlyphs[static_cast<uint8_t>(text[tx >> 3])][ty] >> (7 - (tx & 7))) & 1);
+    return;
+  }
+  const int64_t du = p.StepU(), dv = p.StepV();
+  int64_t u = p.RowU(py) + du * x0, v = p.RowV(py) + dv * x0;
+  for (int i = 0; i < n; ++i, u += du, v += dv) {
+    const int tx = Placement::Whole(u), ty = Placement::Whole(v);
+    f(i, (kBuiltinGlyphs[static_cast<uint8_t>(text[tx >> 3])][ty] >> (7 - (tx & 7))) & 1);
+  }
+}
+
 // The source pixels (0xAARRGGBB, before colouring) that pixels [x0, x0 + n) of row py
 // show, n at most kChunk: read in place where they lie in a row of the image, else
 // gathered into `buffer`.
@@ -108,31 +136,38 @@ const uint32_t* Texels(const Stroke& s, int py, int x0, int n, uint32_t* buffer)
     std::fill_n(buffer, n, 0xFFFFFFFFu);
     return buffer;
   }
-  // Every pixel of a span is covered, so its source point lies inside the source.
-  int64_t u = 0, v = 0, du = 0, dv = 0;
-  if (!p.Unscaled()) {
-    du = p.StepU();
-    dv = p.StepV();
-    u = p.RowU(py) + du * x0;
-    v = p.RowV(py) + dv * x0;
-  }
   if (s.kind == Stroke::Kind::Image) {
     const TImage& im = *s.image;
     const uint32_t* argb = im.Argb().data();
     const size_t w = static_cast<size_t>(im.width);  // held here: the buffer might alias it
     if (p.Unscaled()) return argb + static_cast<size_t>(py - p.top) * w + (x0 - p.left);
+    // Every pixel of a span is covered, so its source point lies inside the source.
+    const int64_t du = p.StepU(), dv = p.StepV();
+    int64_t u = p.RowU(py) + du * x0, v = p.RowV(py) + dv * x0;
     for (int i = 0; i < n; ++i, u += du, v += dv) buffer[i] = argb[static_cast<size_t>(Placement::Whole(v)) * w + Placement::Whole(u)];
     return buffer;
   }
-  static_assert(kFontCellW == 8, "a glyph row is one byte");
-  const char* text = s.text.data();
-  for (int i = 0; i < n; ++i, u += du, v += dv) {
-    const int tx = p.Unscaled() ? x0 + i - p.left : Placement::Whole(u);
-    const int ty = p.Unscaled() ? py - p.top : Placement::Whole(v);
-    const uint8_t row = kBuiltinGlyphs[static_cast<uint8_t>(text[tx >> 3])][ty];
-    buffer[i] = (row >> (7 - (tx & 7))) & 1 ? 0xFFFFFFFFu : 0u;
-  }
+  ForEachGlyphPixel(s, py, x0, n, [buffer](int i, bool lit) { buffer[i] = lit ? 0xFFFFFFFFu : 0u; });
   return buffer;
+}
+
+// True where the stroke's opaque source pixels come out the same whatever lies below
+// (and all of them under SOLIDBLEND). A masked pixel is drawn where its alpha times the
+// global alpha is at least 128: an opaque one is when the global alpha is.
+bool Hides(const Stroke& s) {
+  return s.blend == SOLIDBLEND || (s.blend == ALPHABLEND && s.alpha == 255) || (s.blend == MASKBLEND && s.alpha >= 128);
+}
+
+// Text that Hides: its lit pixels come out in the colour, its unlit ones leave the frame
+// alone (or come out black under SOLIDBLEND), with no blending.
+void PaintText(const Stroke& s, uint32_t* row, int py, int x0, int x1) {
+  uint32_t* out = row + x0;
+  const uint32_t colour = Pack(s.r, s.g, s.b), unlit = Pack(0, 0, 0);
+  const bool solid = s.blend == SOLIDBLEND;
+  ForEachGlyphPixel(s, py, x0, x1 - x0, [=](int i, bool lit) {
+    if (lit) out[i] = colour;
+    else if (solid) out[i] = unlit;
+  });
 }
 
 // Calls f(x0, x1, opaque, src) for each run of an unturned image's row that shows in
@@ -182,6 +217,7 @@ void PaintSpan(const Stroke& s, uint32_t* row, int py, int x0, int x1) {
   const Tint tint{s.r, s.g, s.b, s.alpha};
   // SOLIDBLEND paints transparent pixels too, so it takes the whole span.
   if (Unturned(s) && s.blend != SOLIDBLEND) return PaintRuns(s, blend, tint, row, py, x0, x1);
+  if (s.kind == Stroke::Kind::Text && Hides(s)) return PaintText(s, row, py, x0, x1);
   uint32_t buffer[kChunk];
   for (int x = x0; x < x1; x += kChunk) {
     const int n = std::min(kChunk, x1 - x);
@@ -190,10 +226,7 @@ void PaintSpan(const Stroke& s, uint32_t* row, int py, int x0, int x1) {
 }
 
 void PaintHiding(const Stroke& s, uint32_t* row, uint64_t* hidden, int py, int x0, int x1, std::vector<Stretch>& rest) {
-  // A masked pixel is drawn where its alpha times the global alpha is at least 128: an
-  // opaque one is when the global alpha is.
-  const bool hides = s.blend == SOLIDBLEND || (s.blend == ALPHABLEND && s.alpha == 255) || (s.blend == MASKBLEND && s.alpha >= 128);
-  if (!hides) return rest.push_back({py, x0, x1});
+  if (!Hides(s)) return rest.push_back({py, x0, x1});
   if (s.blend == SOLIDBLEND || s.kind == Stroke::Kind::Rect) {
     PaintSpan(s, row, py, x0, x1);
     return SetBits(hidden, x0, x1);
