@@ -83,21 +83,16 @@ bool Decode(MemoryReader* reader, Decoded* out) {
 
 TImage::TImage(int w, int h, std::vector<uint8_t> rgba) : width(w), height(h), pixels(std::move(rgba)) {
   if (w <= 0 || h <= 0 || pixels.size() < static_cast<size_t>(w) * h * 4) return;
-  argb_.resize(static_cast<size_t>(w) * h);
+  const size_t count = static_cast<size_t>(w) * h;
+  argb_.reset(new uint32_t[count]);
+  const uint8_t* p = pixels.data();
+  for (size_t i = 0; i < count; ++i, p += 4) argb_[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
   rowRuns_.reserve(static_cast<size_t>(h) + 1);
   for (int y = 0; y < h; ++y) {
     rowRuns_.push_back(runs_.size());
-    const size_t row = static_cast<size_t>(y) * w;
-    for (int x = 0; x < w; ++x) {
-      const uint8_t* p = &pixels[(row + x) * 4];
-      argb_[row + x] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-      if (p[3] == 0) continue;
-      const bool opaque = p[3] == 255;
-      if (runs_.size() > rowRuns_.back() && runs_.back().x1 == x && runs_.back().opaque == opaque)
-        ++runs_.back().x1;
-      else
-        runs_.push_back(Run{x, x + 1, opaque});
-    }
+    ForEachCoverage(argb_.get() + static_cast<size_t>(y) * w, w, [this](int x0, int x1, Coverage c) {
+      if (c != Coverage::Transparent) runs_.push_back(Run{x0, x1, c == Coverage::Opaque});
+    });
   }
   rowRuns_.push_back(runs_.size());
 }

@@ -138,7 +138,7 @@ const uint32_t* Texels(const Stroke& s, int py, int x0, int n, uint32_t* buffer)
   }
   if (s.kind == Stroke::Kind::Image) {
     const TImage& im = *s.image;
-    const uint32_t* argb = im.Argb().data();
+    const uint32_t* argb = im.Argb();
     const size_t w = static_cast<size_t>(im.width);  // held here: the buffer might alias it
     if (p.Unscaled()) return argb + static_cast<size_t>(py - p.top) * w + (x0 - p.left);
     // Every pixel of a span is covered, so its source point lies inside the source.
@@ -177,7 +177,7 @@ void ForEachRun(const Stroke& s, int py, int x0, int x1, F f) {
   const Placement& p = s.placement;
   const TImage& im = *s.image;
   const int ty = py - p.top, sx0 = x0 - p.left, sx1 = x1 - p.left;
-  const uint32_t* src = im.Argb().data() + static_cast<size_t>(ty) * im.width;
+  const uint32_t* src = im.Argb() + static_cast<size_t>(ty) * im.width;
   const TImage::Run* run = std::partition_point(im.RunsBegin(ty), im.RunsEnd(ty),
                                                 [sx0](const TImage::Run& r) { return r.x1 <= sx0; });
   for (; run != im.RunsEnd(ty) && run->x0 < sx1; ++run) {
@@ -241,26 +241,18 @@ void PaintHiding(const Stroke& s, uint32_t* row, uint64_t* hidden, int py, int x
       SetBits(hidden, a, b);
     });
   }
-  // Gathered: each stretch of opaque, transparent or partly transparent source pixels.
-  constexpr uint32_t kOpaque = 0xFF000000u, kSeen = 0x01000000u;
   uint32_t buffer[kChunk];
   for (int x = x0; x < x1; x += kChunk) {
     const int n = std::min(kChunk, x1 - x);
     const uint32_t* src = Texels(s, py, x, n, buffer);
-    for (int i = 0, j; i < n; i = j) {
-      const uint32_t t = src[i];
-      j = i + 1;
-      if (t >= kOpaque) {
-        while (j < n && src[j] >= kOpaque) ++j;
+    ForEachCoverage(src, n, [&](int i, int j, Coverage c) {
+      if (c == Coverage::Opaque) {
         Put(row + x + i, src + i, j - i, copies, blend, tint);
         SetBits(hidden, x + i, x + j);
-      } else if (t >= kSeen) {
-        while (j < n && src[j] >= kSeen && src[j] < kOpaque) ++j;
+      } else if (c == Coverage::Partial) {
         rest.push_back({py, x + i, x + j});
-      } else {
-        while (j < n && src[j] < kSeen) ++j;
       }
-    }
+    });
   }
 }
 
