@@ -86,7 +86,8 @@ TImage::TImage(int w, int h, std::vector<uint8_t> rgba) : width(w), height(h), p
   const size_t count = static_cast<size_t>(w) * h;
   argb_.reset(new uint32_t[count]);
   const uint8_t* p = pixels.data();
-  for (size_t i = 0; i < count; ++i, p += 4) argb_[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+  for (size_t i = 0; i < count; ++i, p += 4)
+    argb_[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
   rowRuns_.reserve(static_cast<size_t>(h) + 1);
   for (int y = 0; y < h; ++y) {
     rowRuns_.push_back(runs_.size());

@@ -1,7 +1,7 @@
 // Where draws pile up (the title animation lays a thousand pieces over one another), most of
-// their pixels are hidden by later draws that paint over them whatever lies below. Those
-// pixels are found first, going from the last draw back to the first with one bit per
-// frame pixel, and each draw then paints only the stretches of its rows still visible.
+// their pixels are hidden by later draws that paint over them whatever lies below. Such a
+// frame is painted from the last draw back to the first, with one bit per frame pixel for
+// what is hidden already, so each pixel that no earlier draw can show is painted once.
 #include "painter.h"
 
 #include <algorithm>
@@ -10,8 +10,9 @@ namespace {
 
 // Calls f(py, x0, x1) for the covered pixels of each row that lie in the frame.
 template <class F>
-void ForEachSpan(const Stroke& s, int width, int height, F f) {
-  s.placement.ForEachSpan(std::max(s.placement.top, 0), std::min(s.placement.bottom, height), [&](int py, int x0, int x1) {
+void ForEachSpanInFrame(const Stroke& s, int width, int height, F f) {
+  const Placement& p = s.placement;
+  p.ForEachSpan(std::max(p.top, 0), std::min(p.bottom, height), [&](int py, int x0, int x1) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, width);
     if (x0 < x1) f(py, x0, x1);
@@ -19,9 +20,11 @@ void ForEachSpan(const Stroke& s, int width, int height, F f) {
 }
 
 void PaintAll(const std::vector<Stroke>& strokes, uint32_t* frame, int width, int height) {
-  for (const Stroke& s : strokes)
-    ForEachSpan(s, width, height,
-                [&](int py, int x0, int x1) { PaintSpan(s, frame + static_cast<size_t>(py) * width, py, x0, x1); });
+  for (const Stroke& s : strokes) {
+    ForEachSpanInFrame(s, width, height, [&](int py, int x0, int x1) {
+      PaintSpan(s, frame + static_cast<size_t>(py) * width, py, x0, x1);
+    });
+  }
 }
 
 // The first pixel in [x, end) whose bit is `Set`, or end.
@@ -41,6 +44,7 @@ int NextWith(const uint64_t* bits, int x, int end) {
 // what lies below.
 void PaintVisible(const std::vector<Stroke>& strokes, uint32_t* frame, int width, int height) {
   const size_t words = (static_cast<size_t>(width) + 63) / 64;
+  // Kept from frame to frame (painting is on one thread), so a warm frame allocates nothing.
   static std::vector<uint64_t> hidden;
   static std::vector<Stretch> rest;
   static std::vector<size_t> first, last;  // stroke k's rest: rest[first[k]] up to rest[last[k]]
@@ -51,7 +55,7 @@ void PaintVisible(const std::vector<Stroke>& strokes, uint32_t* frame, int width
   for (size_t k = strokes.size(); k-- > 0;) {
     const Stroke& s = strokes[k];
     first[k] = rest.size();
-    ForEachSpan(s, width, height, [&](int py, int x0, int x1) {
+    ForEachSpanInFrame(s, width, height, [&](int py, int x0, int x1) {
       uint64_t* row = hidden.data() + words * py;
       uint32_t* pixels = frame + static_cast<size_t>(py) * width;
       for (int x = NextWith<false>(row, x0, x1); x < x1;) {

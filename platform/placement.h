@@ -87,7 +87,8 @@ class Placement {
   // limit - 1 = Q d + R, they are [-floor(n / d), floor((limit - 1 - n) / d) + 1), and
   // floor((limit - 1 - n) / d) is Q - floor(n / d), less one where n mod d exceeds R.
   struct SpanAxis {
-    SpanAxis(int64_t a, int64_t b0, int64_t rowStep, int64_t extent) : flat(a == 0), b(b0), step(rowStep), limit(extent) {
+    SpanAxis(int64_t a, int64_t b0, int64_t rowStep, int64_t extent)
+        : flat(a == 0), b(b0), step(rowStep), limit(extent) {
       if (flat) return;
       d = a > 0 ? a : -a;
       const int64_t n = a > 0 ? b0 : limit - 1 - b0, nStep = a > 0 ? rowStep : -rowStep;

@@ -38,7 +38,8 @@ struct MaskBlend {
 struct AlphaBlend {
   static uint32_t Apply(uint32_t d, Channel r, Channel g, Channel b, Channel a) {
     const Channel na = static_cast<Channel>(255 - a);
-    return Pack(Mul255(r, a) + Mul255(Red(d), na), Mul255(g, a) + Mul255(Green(d), na), Mul255(b, a) + Mul255(Blue(d), na));
+    return Pack(Mul255(r, a) + Mul255(Red(d), na), Mul255(g, a) + Mul255(Green(d), na),
+                Mul255(b, a) + Mul255(Blue(d), na));
   }
 };
 struct LightBlend {
@@ -144,7 +145,8 @@ const uint32_t* Texels(const Stroke& s, int py, int x0, int n, uint32_t* buffer)
     // Every pixel of a span is covered, so its source point lies inside the source.
     const int64_t du = p.StepU(), dv = p.StepV();
     int64_t u = p.RowU(py) + du * x0, v = p.RowV(py) + dv * x0;
-    for (int i = 0; i < n; ++i, u += du, v += dv) buffer[i] = argb[static_cast<size_t>(Placement::Whole(v)) * w + Placement::Whole(u)];
+    for (int i = 0; i < n; ++i, u += du, v += dv)
+      buffer[i] = argb[static_cast<size_t>(Placement::Whole(v)) * w + Placement::Whole(u)];
     return buffer;
   }
   ForEachGlyphPixel(s, py, x0, n, [buffer](int i, bool lit) { buffer[i] = lit ? 0xFFFFFFFFu : 0u; });

@@ -41,7 +41,10 @@ struct Source {
       const uint8_t* p = &image->pixels[(static_cast<size_t>(ty) * image->width + tx) * 4];
       return {p[0], p[1], p[2], p[3]};
     }
-    if (!text.empty()) return FontPixel(uint8_t(text[tx / kFontCellW]), tx % kFontCellW, ty) ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0};
+    if (!text.empty()) {
+      const bool lit = FontPixel(uint8_t(text[tx / kFontCellW]), tx % kFontCellW, ty);
+      return lit ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0};
+    }
     return {255, 255, 255, 255};
   }
   void DrawOnScreen(float x, float y) const {
@@ -106,9 +109,12 @@ class Reference {
     switch (mode) {
       case SOLIDBLEND: dst = Pack(r, g, b); break;
       case MASKBLEND: if (a >= 128) dst = Pack(r, g, b); break;
-      case ALPHABLEND: dst = Pack(Times(r, a) + Times(dr, na), Times(g, a) + Times(dg, na), Times(b, a) + Times(db, na)); break;
+      case ALPHABLEND:
+        dst = Pack(Times(r, a) + Times(dr, na), Times(g, a) + Times(dg, na), Times(b, a) + Times(db, na));
+        break;
       case LIGHTBLEND:
-        dst = Pack(std::min(255u, dr + Times(r, a)), std::min(255u, dg + Times(g, a)), std::min(255u, db + Times(b, a)));
+        dst = Pack(std::min(255u, dr + Times(r, a)), std::min(255u, dg + Times(g, a)),
+                   std::min(255u, db + Times(b, a)));
         break;
       case SHADEBLEND:
         dst = Pack(Times(Times(dr, r), a) + Times(dr, na), Times(Times(dg, g), a) + Times(dg, na),
@@ -151,7 +157,9 @@ std::vector<Source> Sources() {
          const uint32_t h = Hash(x, y), kind = h % 3;
          return (h & 0xFFFFFF00u) | (kind == 0 ? 0u : kind == 1 ? 255u : h >> 4 & 0xFF);
        })),
-      Source::Picture("opaque block", Image(24, 24, [](int x, int y) { return uint32_t(x * 10) << 24 | uint32_t(y * 10) << 16 | 0x80FFu; })),
+      Source::Picture("opaque block", Image(24, 24, [](int x, int y) {
+         return uint32_t(x * 10) << 24 | uint32_t(y * 10) << 16 | 0x80FFu;
+       })),
       Source::Rect("rectangle", 33.5f, 12.0f),
       Source::Text("text", "Ag#1"),
   };
