@@ -1,8 +1,8 @@
 // The display and 2D drawing. Every frame is drawn by the CPU into one logical-size
 // frame (0xAARRGGBB) through Placement, the mapping that collision uses too, so a pixel
 // is drawn exactly where it collides and looks the same on every video driver. Draws are
-// painted when the frame is needed, shared among the cores. Flip hands the frame to an
-// SDL texture, which the renderer scales and letterboxes.
+// painted when the frame is needed. Flip hands the frame to an SDL texture, which the
+// renderer scales and letterboxes.
 #include "graphics.h"
 
 #include <SDL.h>
@@ -16,9 +16,9 @@
 #include "clock.h"
 #include "input.h"
 #include "input_internal.h"
+#include "painter.h"
 #include "placement.h"
 #include "raster.h"
-#include "row_pool.h"
 
 namespace {
 
@@ -52,32 +52,13 @@ std::atomic<unsigned> g_windowId{0};  // read by input injection from any thread
 uint8_t Clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // Draws wait here, in order, until the frame is needed (Flip, GrabFrame), and are then
-// painted band by band on all cores: every pixel meets the same draws in the same order,
-// so the frame is the same as if each were painted at once.
+// painted together: the frame is the same as if each were painted at once.
 std::vector<Stroke> g_pending;
 constexpr size_t kMostPending = 4096;  // a loop that never shows its frame stays bounded
-// Below about this many pixels a frame is painted here alone: a match frame takes a
-// millisecond or two, and helpers that a busy machine is slow to run could only delay it.
-constexpr int64_t kSharedWork = 1 << 20;
-constexpr int kBandRows = 8;
 
 void PaintPending() {
   Display& d = g_display;
-  if (g_pending.empty() || d.frame.empty()) {
-    g_pending.clear();
-    return;
-  }
-  int64_t work = 0;
-  for (const Stroke& s : g_pending) {
-    const Placement& p = s.placement;
-    work += int64_t(std::min(p.right, d.width) - std::max(p.left, 0)) * (std::min(p.bottom, d.height) - std::max(p.top, 0));
-  }
-  const auto paint = [](int y0, int y1) {
-    Display& f = g_display;
-    for (const Stroke& s : g_pending) PaintRows(s, f.frame.data(), f.width, f.height, y0, y1);
-  };
-  if (work < kSharedWork) paint(0, d.height);
-  else ForEachRowBand(d.height, kBandRows, paint);
+  if (!d.frame.empty()) PaintStrokes(g_pending, d.frame.data(), d.width, d.height);
   g_pending.clear();
 }
 
@@ -89,7 +70,7 @@ void Queue(Stroke&& stroke, float x, float y, double w, double h, const DrawTran
   const Placement& p = stroke.placement;
   if (p.Empty() || p.right <= 0 || p.bottom <= 0 || p.left >= g_display.width || p.top >= g_display.height) return;
   stroke.blend = g_state.blend;
-  stroke.alpha = g_state.alpha;
+  stroke.alpha = static_cast<uint8_t>(std::lround(g_state.alpha * 255.0f));
   stroke.r = g_state.r;
   stroke.g = g_state.g;
   stroke.b = g_state.b;
@@ -214,7 +195,7 @@ int GraphicsHeight() { return g_display.height; }
 
 void Cls() {
   g_pending.clear();  // all of it would be painted over
-  std::fill(g_display.frame.begin(), g_display.frame.end(), g_state.clsColor);
+  FillPixels(g_display.frame.data(), g_display.frame.size(), g_state.clsColor);
 }
 
 void SetClsColor(int r, int g, int b) {
