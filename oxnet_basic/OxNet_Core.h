@@ -243,6 +243,10 @@ class OrvexNet {
   bool ParseInput(const std::string& NewData, int FromIP, int FromPort, bool Datagram, Header& h);
   // Queues a parsed message (public above -40, else internal) and credits its sender's records.
   void Deliver(const OxNetMessagePtr& m, size_t Length);
+  // Which of the library's sockets have something, asked once at the start of each cycle's
+  // reading; its steps touch only those. Empty outside the cycle, where every socket may.
+  TSocketSet Readiness;
+  void AskReadiness();
   // The host's new connections: takes a step of each one's first frame, then accepts those
   // that wait, making room within the bounds.
   void PendingStep();

@@ -29,6 +29,7 @@ int OrvexNet::Update() {
 
   CheckDisconnects();
 
+  AskReadiness();
   int datagrams = 0;
   if (Allow_TCP != 0 && IsHost()) {
     // Read before accepting: a connection's first frame is read no earlier than the cycle
@@ -39,15 +40,32 @@ int OrvexNet::Update() {
 
   if (Allow_TCP != 0) {
     for (const auto& c : ClientList)
-      if (c.get() != Me.get()) GetTCPMessage(*c);
+      if (c.get() != Me.get() && Readiness.MayRead(c->TCP_Socket)) GetTCPMessage(*c);
   }
 
-  while (GetUDPMessage() != 0) ++datagrams;
+  if (Readiness.MayRead(My ? My->UDP_Socket : nullptr))
+    while (GetUDPMessage() != 0) ++datagrams;
+  Readiness.Clear();
 
   ReadInternalMessages();
 
-  if (datagrams >= 2) DebugReceive("Got " + std::to_string(datagrams) + " Messages this frame!", "Update");
+  if (datagrams >= 2 && OxNetDebugReceive)
+    DebugReceive("Got " + std::to_string(datagrams) + " Messages this frame!", "Update");
   return 0;
+}
+
+void OrvexNet::AskReadiness() {
+  Readiness.Clear();
+  if (Allow_TCP != 0) {
+    if (IsHost()) {
+      for (const auto& p : PendingTCP) Readiness.Add(p.Socket);
+      if (My) Readiness.Add(My->TCP_Socket);
+    }
+    for (const auto& c : ClientList)
+      if (c.get() != Me.get()) Readiness.Add(c->TCP_Socket);
+  }
+  if (My) Readiness.Add(My->UDP_Socket);
+  Readiness.Poll();
 }
 
 int OrvexNet::ReadInternalMessages() {
