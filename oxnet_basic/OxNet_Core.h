@@ -205,6 +205,11 @@ class OrvexNet {
     std::string Payload;
   };
   static FrameStep TakeFrame(const TSocketPtr& Socket, int& Pending);
+  // How much of a connection TakeFrame looks at: a frame up to this long is taken whole in
+  // one receive.
+  static constexpr int FramePeek = 4096;
+  // Count bytes that are known to wait, into Data; the count taken.
+  static int TakeWaiting(TSocket& Socket, std::string& Data, int Count);
 
   // Liveness: pings silent peers and drops those that stay silent.
   static int CheckDisconnects();
