@@ -1,18 +1,22 @@
 // The update cycle: rate windows, liveness, the TCP host's new connections, one frame per
 // connection, every waiting datagram, then the dispatch of internal messages.
+#include <cstdint>
+
 #include "OxNet_Core.h"
 #include "clock.h"
 #include "debuglog.h"
 
 namespace {
 
-// Whether the clock has reached `end`, across the 32-bit wrap. An end of 0 is the state
-// before the first window, which the first cycle closes.
-bool Reached(int end) { return end == 0 || OxNet_ElapsedMs(end) >= 0; }
+// Whether the clock reading `now` has reached `end`, across the 32-bit wrap. An end of 0 is
+// the state before the first window, which the first cycle closes.
+bool Reached(int now, int end) {
+  return end == 0 || static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(end)) >= 0;
+}
 
 // Closes a rate window of 2000 ms: the rate in bytes a second, rounded up.
 void CloseWindow(int now, int& end, int& count, int& lastSec, int& most) {
-  if (!Reached(end)) return;
+  if (!Reached(now, end)) return;
   const long long c = count;
   lastSec = static_cast<int>(c >= 0 ? (c + 1) / 2 : c / 2);
   if (lastSec > most) most = lastSec;
@@ -43,7 +47,7 @@ int OrvexNet::Update() {
       if (c.get() != Me.get() && Readiness.MayRead(c->TCP_Socket)) GetTCPMessage(*c);
   }
 
-  if (Readiness.MayRead(My ? My->UDP_Socket : nullptr))
+  if (!My || Readiness.MayRead(My->UDP_Socket))
     while (GetUDPMessage() != 0) ++datagrams;
   Readiness.Clear();
 
