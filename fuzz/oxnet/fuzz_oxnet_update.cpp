@@ -30,12 +30,20 @@ struct Link {
 };
 
 // What every cycle must leave: nothing internal waiting, no record without a proper id but
-// the own one, every record counted.
-void CheckCycleLeftASoundState() {
+// the own one, every record made or removed counted. Leaving the group (a kick from a peer
+// that took the host's id) empties the list but keeps the count of records made, so
+// `uncounted`, the difference, may change only in a cycle that took the own record away.
+void CheckCycleLeftASoundState(int& uncounted) {
   Check(OxNet->InternalMsgList.IsEmpty());
   for (const auto& m : OxNetList) Check(m->MType > OrvexNet::OxNet_MSG_Start);
-  for (const auto& c : OxNet->ClientList) Check(c == OxNet->Me || c->Net_ID >= 1);
-  Check(OxNetClient::ClientCount == OxNet->ClientList.Count());
+  bool ownListed = false;
+  for (const auto& c : OxNet->ClientList) {
+    Check(c == OxNet->Me || c->Net_ID >= 1);
+    ownListed = ownListed || c == OxNet->Me;
+  }
+  const int difference = OxNetClient::ClientCount - OxNet->ClientList.Count();
+  if (difference != uncounted) Check(!ownListed);
+  uncounted = difference;
 }
 
 }  // namespace
@@ -63,9 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t body = std::min<size_t>(size > 0 ? size - 1 : 0, kMaxBody);
   if (body > 0) (asNewConnection ? pending : two).farEnd->Send(std::string(reinterpret_cast<const char*>(data + 1), body));
 
+  int uncounted = 0;
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     OxNet->Update();
-    CheckCycleLeftASoundState();
+    CheckCycleLeftASoundState(uncounted);
     clock.Advance(step);
   }
   while (OxNet_Receive(5) != 0 || OxNet_NewClient() != 0 || OxNet_ClientDisconnect() != 0 || OxNet_ClientLeft() != 0) {
