@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OxNet->NewTCP = pending.nearEnd;
     OxNet->NewTCPSince = MilliSecs();
   }
-  // Twelve cycles read at most twelve frames; more bytes than a frame holds add nothing.
+  // Cut to a frame's worth: with what the host relays of it, it still fits the buffers of
+  // the pairs, so no send waits for room.
   const size_t body = std::min<size_t>(size > 0 ? size - 1 : 0, kMaxBody);
   if (body > 0) (asNewConnection ? pending : two).farEnd->Send(std::string(reinterpret_cast<const char*>(data + 1), body));
 
