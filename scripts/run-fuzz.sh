@@ -49,7 +49,7 @@ for t in "${targets[@]}"; do
   args=(-max_total_time="$per" -timeout=60 -print_final_stats=1 -artifact_prefix="$artifacts/")
   # The parsers read headers and packed values: nothing they do depends on a longer input,
   # and inputs of a few KiB only make each run slower.
-  case "$name" in fuzz_oxnet_update | fuzz_game_receivers) ;; *) args+=(-max_len=256) ;; esac
+  case "$name" in fuzz_oxnet_update | fuzz_game_receivers) ;; *) args+=(-max_len=128) ;; esac
   rc=0
   # With -jobs each process writes its own fuzz-<n>.log in the working folder.
   if [ "$jobs" -gt 1 ]; then

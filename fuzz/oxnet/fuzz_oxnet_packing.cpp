@@ -4,7 +4,7 @@
 // sanitizers' faults it stops when a reader takes what is not its own or disagrees with
 // the writer.
 //
-// Input: one byte that chooses the readers (its value modulo 4), then the text.
+// Input: one byte that chooses the readers (its value modulo 6), then the text.
 #include <cstring>
 
 #include "oxnet_fuzz.h"
@@ -44,17 +44,22 @@ void OneValueReaders(const std::string& in) {
   }
 }
 
-void ArrayReaders(const std::string& in) {
+void IntArrayReaders(const std::string& in) {
   const std::vector<int> ints = OxNetPack::XInts(in);
   Check(ints.size() <= in.size());
   Check(OxNetPack::XInts(OxNetPack::ZInts(ints)) == ints);
-  const std::vector<float> floats = OxNetPack::XFloats(in);
-  Check(floats.size() == ints.size());
+  Check(OxNetPack::XFloats(in).size() == ints.size());
+}
+
+void TextArrayReader(const std::string& in) {
   const OxNetTextList texts = OxNetPack::XStrings(in);
   Check(texts && static_cast<size_t>(texts->Count()) <= in.size());
+}
 
-  // The first byte chooses the position looked at, negatives included.
+// The look-ups that do not consume; the first byte chooses the position, negatives included.
+void Lookups(const std::string& in) {
   const int pos = in.empty() ? 0 : static_cast<int>(static_cast<unsigned char>(in[0])) - 8;
+  const std::vector<int> ints = OxNetPack::XInts(in);
   const int nr = OxNetPack::GetIntNR(in, pos);
   Check(pos < 0 || pos >= static_cast<int>(ints.size()) ? nr == 0 : nr == ints[static_cast<size_t>(pos)]);
   const std::string after = OxNetPack::GetStringAfterInts(in, pos);
@@ -103,11 +108,13 @@ void FlagReaders(const std::string& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string in(reinterpret_cast<const char*>(data + 1), size - 1);
-  switch (data[0] % 4) {
+  switch (data[0] % 6) {
     case 0: OneValueReaders(in); break;
-    case 1: ArrayReaders(in); break;
+    case 1: IntArrayReaders(in); break;
     case 2: WholeTextReaders(in); break;
-    default: FlagReaders(in); break;
+    case 3: FlagReaders(in); break;
+    case 4: TextArrayReader(in); break;
+    default: Lookups(in); break;
   }
   return 0;
 }
