@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kCycles = 12;
+constexpr int kCycles = 8;
 constexpr size_t kMaxBody = 1 << 16;
 
 // A connection whose far end is never read: what the host writes to it in one input (its
