@@ -63,6 +63,16 @@ TSocketPtr TSocket::Create(Kind kind) {
   return TSocketPtr(new TSocket(kind, fd));
 }
 
+std::pair<TSocketPtr, TSocketPtr> TSocket::Pair(int remoteIp, int remotePort) {
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return {nullptr, nullptr};
+  TSocketPtr nearEnd(new TSocket(Kind::TCP, fds[0]));
+  TSocketPtr farEnd(new TSocket(Kind::TCP, fds[1]));
+  nearEnd->remoteIp_ = remoteIp;
+  nearEnd->remotePort_ = remotePort;
+  return {nearEnd, farEnd};
+}
+
 void TSocket::NotePeer() {
   sockaddr_in a{};
   socklen_t len = sizeof a;

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TSocket;
@@ -61,6 +62,11 @@ class TSocket {
   int RemotePort() const;
 
   static TSocketPtr Create(Kind kind);  // null on failure
+  // Two connected stream ends inside this process, read and written like a TCP connection
+  // but taking no port and leaving nothing behind when closed. The first end reports
+  // remoteIp:remotePort as its peer, as a connection accepted from there would. Both null
+  // on failure.
+  static std::pair<TSocketPtr, TSocketPtr> Pair(int remoteIp, int remotePort);
 
  private:
   friend class TSocketSet;

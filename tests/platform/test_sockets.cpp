@@ -261,6 +261,44 @@ TEST_F(TcpPair, SendGivesUpOnAPeerThatNeverReads) {
   EXPECT_FALSE(client->IsOpen());
 }
 
+TEST(SocketPair, CarriesBytesLikeAConnectionAndReportsTheGivenPeer) {
+  auto [nearEnd, farEnd] = TSocket::Pair(kLoopback, 4002);
+  ASSERT_TRUE(nearEnd && farEnd);
+  const std::string bytes("\x00\x08\xff\xa4", 4);
+  EXPECT_EQ(farEnd->Send(bytes), 4);
+  EXPECT_EQ(SocketReadAvail(nearEnd), 4);
+  std::string got;
+  EXPECT_EQ(nearEnd->Recv(got, 2), 2);
+  EXPECT_EQ(got, bytes.substr(0, 2));
+  EXPECT_EQ(SocketReadAvail(nearEnd), 2);
+  EXPECT_EQ(nearEnd->Send("back"), 4);
+  EXPECT_EQ(farEnd->Recv(got, 100), 4);
+  EXPECT_EQ(got, "back");
+
+  EXPECT_EQ(SocketRemoteIP(nearEnd), kLoopback);
+  EXPECT_EQ(SocketRemotePort(nearEnd), 4002);
+  EXPECT_EQ(SocketRemoteIP(farEnd), 0);
+  EXPECT_EQ(SocketLocalPort(nearEnd), 0);
+  EXPECT_TRUE(SocketConnected(nearEnd));
+  EXPECT_TRUE(SocketConnected(farEnd));
+}
+
+TEST(SocketPair, AnEndWhosePeerClosedIsFoundClosedAndSendsNothing) {
+  auto old = std::signal(SIGPIPE, SIG_DFL);
+  auto [nearEnd, farEnd] = TSocket::Pair(kLoopback, 4002);
+  ASSERT_TRUE(nearEnd && farEnd);
+  farEnd->Send("xy");
+  CloseSocket(farEnd);
+  // Bytes still waiting: the connection counts as up until they are read.
+  EXPECT_TRUE(SocketConnected(nearEnd));
+  std::string got;
+  EXPECT_EQ(nearEnd->Recv(got, 10), 2);
+  EXPECT_EQ(nearEnd->Send("ping"), 0);
+  EXPECT_FALSE(SocketConnected(nearEnd));
+  EXPECT_FALSE(nearEnd->IsOpen());
+  std::signal(SIGPIPE, old);
+}
+
 TEST(Sockets, AcceptWithTimeoutZeroNeverBlocks) {
   auto listener = Listener();
   ASSERT_TRUE(listener);
