@@ -90,11 +90,21 @@ bool Load(TImagePtr& target, const std::string& path) {
   return false;
 }
 
+std::string TeamFile(int n) { return ".\\image\\team" + IntToText(n) + ".png"; }
+
 }  // namespace
 
 std::string GlyphFile(int code) {
   const std::string digits = IntToText(code);
   return ".\\image\\fonts\\Comic Sans MS_24_" + Left("000", 3 - Len(digits)) + digits + ".png";
+}
+
+std::vector<std::string> StartUpImageFiles() {
+  std::vector<std::string> files;
+  for (const ImageFile& f : kImages) files.push_back(f.path);
+  for (int c = 1; c <= 255; ++c) files.push_back(GlyphFile(c));
+  for (int n = 1; n <= 4; ++n) files.push_back(TeamFile(n));
+  return files;
 }
 
 bool StartUp() {
@@ -112,7 +122,7 @@ bool StartUp() {
   for (int c = 1; c <= 255; ++c)
     if (!Load(FontImage[c], GlyphFile(c))) return false;
   for (int n = 1; n <= 4; ++n)
-    if (!Load(TeamImage[n], ".\\image\\team" + IntToText(n) + ".png")) return false;
+    if (!Load(TeamImage[n], TeamFile(n))) return false;
   // The title animation's state and the power-up arrays were emptied with the tables.
   SeedRnd(MilliSecs());
   return true;
