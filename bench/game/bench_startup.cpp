@@ -1,9 +1,9 @@
 // Start-up of the program itself: from its start to its first main menu frame on the screen
 // of a private Xvfb, against the floor, reading every image that the start-up reads one after
-// the other on one thread, measured here in the same run. The frame is recognised on the
-// screen (the opaque pixels of one row of the Start Game item, where the menu draws it), so
-// the program runs as a player starts it. Each run has a fresh server; the programs take
-// turns run by run, so that they meet the same load.
+// the other on one thread of a fresh process, measured in the same run. The frame is
+// recognised on the screen (the opaque pixels of one row of the Start Game item, where the
+// menu draws it), so the program runs as a player starts it. Each run has a fresh server; the
+// programs take turns run by run, so that they meet the same load.
 //   build/bench/game/bench_startup [runs] [folder...]
 // A folder holds a `velmora` and the `image` folder that it runs with; by default this build.
 #include <X11/Xlib.h>
@@ -33,6 +33,7 @@ double MsSince(Steady::time_point t) { return std::chrono::duration<double, std:
 // Where the main menu draws its Start Game item, away from the pointer at the screen's centre.
 constexpr int ITEM_X = 150, ITEM_Y = 100;
 constexpr double GIVE_UP_MS = 20000;
+constexpr const char* IMAGES_ONLY = "--images-only";
 
 // The opaque pixels of one row of the Start Game item: the frame shows them exactly.
 struct Marker {
@@ -105,12 +106,20 @@ double StartToMenu(const std::string& folder, const Marker& m, std::string& why)
   return ms;
 }
 
-// Milliseconds to read every image that the start-up reads, one after the other.
-double ImagesAlone(const std::string& folder, const std::vector<std::string>& files) {
+// Milliseconds to read every image that the start-up reads, one after the other; negative
+// when one cannot be read.
+double ReadImages(const std::string& folder) {
   const Steady::time_point start = Steady::now();
-  for (const std::string& f : files)
+  for (const std::string& f : StartUpImageFiles())
     if (!LoadImage(folder + "/" + f)) return -1;
   return MsSince(start);
+}
+
+// The same in a fresh process of this program, which starts as cold as the game does.
+double ImagesAlone(const std::string& self, const std::string& folder) {
+  std::string out;
+  if (RunTool({self, IMAGES_ONLY, folder}, {}, 60000, &out) != 0) return -1;
+  return std::atof(out.c_str());
 }
 
 struct Figures {
@@ -125,11 +134,16 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == IMAGES_ONLY) {
+    const double ms = ReadImages(argv[2]);
+    std::printf("%.3f\n", ms);
+    return ms < 0;
+  }
+  const std::string self = std::filesystem::canonical("/proc/self/exe").string();
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   std::vector<std::string> folders(argv + std::min(argc, 2), argv + argc);
   if (folders.empty()) folders.push_back(VELMORA_BUILD_DIR);
   for (std::string& f : folders) f = std::filesystem::absolute(f).lexically_normal().string();
-  const std::vector<std::string> files = StartUpImageFiles();
   std::vector<Marker> markers(folders.size());
   std::vector<Figures> figures(folders.size());
   for (size_t i = 0; i < folders.size(); ++i) {
@@ -146,7 +160,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", folders[i].c_str(), why.c_str());
         return 1;
       }
-      const double floor = ImagesAlone(folders[i], files);
+      const double floor = ImagesAlone(self, folders[i]);
       if (floor < 0) {
         std::fprintf(stderr, "%s: an image of the start-up cannot be read\n", folders[i].c_str());
         return 1;
@@ -156,8 +170,8 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("start to the first menu frame under Xvfb, and the floor: the %zu start-up images read on one "
-              "thread; %d runs, ms\n",
-              files.size(), runs);
+              "thread of a fresh process; %d runs, ms\n",
+              StartUpImageFiles().size(), runs);
   std::printf("%-40s %9s %9s %9s %9s %9s\n", "program", "min", "median", "floor min", "median", "ratio");
   for (size_t i = 0; i < folders.size(); ++i) {
     const Figures& f = figures[i];
