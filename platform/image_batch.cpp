@@ -1,9 +1,6 @@
 #include "image_batch.h"
 
-#include <algorithm>
 #include <system_error>
-
-#include "cores.h"
 
 ImageBatch::ImageBatch(const std::vector<std::string>& paths) {
   files_.reserve(paths.size());
@@ -12,15 +9,13 @@ ImageBatch::ImageBatch(const std::vector<std::string>& paths) {
     index_.emplace(p, files_.size());
     files_.push_back(File{p, nullptr, false, false});
   }
-  // The caller's thread is busy meanwhile; the workers share out the rest of the cores.
-  const unsigned cores = UsableCores();
-  const size_t workers = std::min<size_t>(files_.size(), cores > 1 ? cores - 1 : 1);
-  for (size_t i = 0; i < workers; ++i) {
-    try {
-      workers_.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-      break;  // fewer workers; Get reads what is left
-    }
+  // One reader: the files take a fraction of the time that a display needs to open, and
+  // each further reader slowed that opening down more than it gained, competing with it and
+  // with the display server for the cores and for the process's memory.
+  try {
+    reader_ = std::thread([this] { Work(); });
+  } catch (const std::system_error&) {
+    // No reader: Get reads every file itself.
   }
 }
 
@@ -29,7 +24,7 @@ ImageBatch::~ImageBatch() {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
   }
-  for (std::thread& t : workers_) t.join();
+  if (reader_.joinable()) reader_.join();
 }
 
 void ImageBatch::Work() {
@@ -44,8 +39,8 @@ void ImageBatch::Work() {
     try {
       image = LoadImage(f.path);
     } catch (...) {
-      // Out of memory, say: the file is given back, for Get to read it on its own thread,
-      // where such a failure meets the caller.
+      // Out of memory, say: the file is given back, and the rest left, for Get to read on
+      // the caller's thread, where such a failure meets the caller.
       lock.lock();
       f.taken = false;
       read_.notify_all();

@@ -1,4 +1,4 @@
-// Image files read on worker threads while the caller does other work.
+// Image files read on a thread of their own while the caller does other work.
 #pragma once
 #include <condition_variable>
 #include <mutex>
@@ -9,19 +9,19 @@
 
 #include "image.h"
 
-// Starts reading the files at once, in the order given, on threads of its own. Its methods
-// are called from one thread.
+// Starts reading the files at once, in the order given, on one reader thread. Its methods are
+// called from one thread.
 class ImageBatch {
  public:
   explicit ImageBatch(const std::vector<std::string>& paths);
-  // Waits for the files being read; the others are never read.
+  // Waits for the file being read; the others are never read.
   ~ImageBatch();
   ImageBatch(const ImageBatch&) = delete;
   ImageBatch& operator=(const ImageBatch&) = delete;
 
   // The image of the file as LoadImage gives it (null when missing or unreadable), waiting
-  // until it is read; a file that no worker has begun, or that is not in the batch, is read
-  // here and now.
+  // until it is read; a file that the reader has not begun, or that is not in the batch, is
+  // read here and now.
   TImagePtr Get(const std::string& path);
 
  private:
@@ -41,5 +41,5 @@ class ImageBatch {
   std::unordered_map<std::string, size_t> index_;
   size_t next_ = 0;  // no file before it is left to take
   bool stop_ = false;
-  std::vector<std::thread> workers_;
+  std::thread reader_;
 };

@@ -209,8 +209,8 @@ TEST_F(ImagesTest, ABatchGivesEachFileTheImageThatLoadImageGives) {
   const PngSpec extra{"extra", 1, 1, PNG_COLOR_TYPE_RGBA, 8, false, {1, 2, 3, 4}, {}, {}, false, {}, {0x01020304}};
   ASSERT_TRUE(WritePng(In("extra.png"), extra));
 
-  // In order, files are mostly waited for while the workers read them; last first, most
-  // are read here before any worker comes to them.
+  // In order, files are mostly waited for while the reader reads them; last first, most are
+  // read here before the reader comes to them.
   for (const bool inOrder : {true, false}) {
     ImageBatch batch(paths);
     for (size_t k = 0; k < paths.size(); ++k) {
