@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 
 #include "builtin_font.h"
 #include "clock.h"
+#include "gl_probe.h"
 #include "input.h"
 #include "input_internal.h"
 #include "painter.h"
@@ -90,22 +90,6 @@ void CloseDisplay() {
   if (hadWindow) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// True for a GL renderer that the CPU draws itself (Mesa's llvmpipe and kin, as under
-// Xvfb or in a virtual machine). The frame is drawn by the CPU already; such a renderer only
-// adds threads that copy it again, several times the cost of the window's own framebuffer.
-bool CpuDrawnGl(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
-  using GetString = const unsigned char* (*)(unsigned);
-  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (!getString) return false;
-  const char* name = reinterpret_cast<const char*>(getString(0x1F01));  // GL_RENDERER
-  if (!name) return false;
-  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
-    if (std::strstr(name, soft)) return true;
-  return false;
-}
-
 // Sleeps until the next paced flip is due; falls back in step when far behind.
 void Pace() {
   Display& d = g_display;
@@ -148,10 +132,16 @@ bool Graphics(int width, int height, int /*depth*/, int /*hz*/, int /*flags*/) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (d.renderer && CpuDrawnGl(d.renderer)) {
-    SDL_DestroyRenderer(d.renderer);
-    d.renderer = nullptr;
+  // The frame is drawn by the CPU already: a GL renderer that the CPU draws too only adds
+  // threads that copy it again, several times the cost of the window's own framebuffer.
+  // Starting one merely to learn that costs hundreds of milliseconds, so the display is
+  // asked first where it can tell.
+  if (!GlCpuDrawnOnDisplay(d.window)) {
+    d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (d.renderer && CpuDrawnGl(d.renderer)) {
+      SDL_DestroyRenderer(d.renderer);
+      d.renderer = nullptr;
+    }
   }
   if (!d.renderer) {
     // The window's own framebuffer, not a GL texture behind it, for the same reason.
