@@ -269,20 +269,28 @@ int OrvexNet::FixUDPMessage(const std::string& NewData, int FromIP, int FromPort
 
 std::string OrvexNet::SendTCPData(int MType, const std::string& MessageData, const TSocketPtr& Socket, int ToID,
                                   int FromID) {
-  std::string payload = OxNetPack::ZInt(ToID) + OxNetPack::ZInt(MType) + OxNetPack::ZInt(FromID);
+  // The whole frame in one text: the length field, written last, then the header and data.
+  std::string frame;
+  frame.reserve(2 + 3 * 5 + MessageData.size());
+  frame.assign(2, '\0');
+  OxNetPack::AppendInt(frame, ToID);
+  OxNetPack::AppendInt(frame, MType);
+  OxNetPack::AppendInt(frame, FromID);
+  const size_t payload = frame.size() - 2 + MessageData.size();
   // The two-byte length field cannot state more: a longer frame would desynchronise the
   // receiver's stream, so it is refused before anything counts or goes out.
-  if (payload.size() + MessageData.size() > static_cast<size_t>(OxNet_MaxPayload)) {
-    DebugSend("Message too long to send: " + Dec(static_cast<long long>(payload.size() + MessageData.size())) +
-                  " bytes of payload",
+  if (payload > static_cast<size_t>(OxNet_MaxPayload)) {
+    DebugSend("Message too long to send: " + Dec(static_cast<long long>(payload)) + " bytes of payload",
               "SendTCPData");
     return "0";
   }
-  payload += MessageData;
-  const std::string frame = OxNetPack::ShortToString(static_cast<int>(payload.size())) + payload;
+  frame += MessageData;
+  const std::string length = OxNetPack::ShortToString(static_cast<int>(payload));
+  frame[0] = length[0];
+  frame[1] = length[1];
   AddTo(DataSent, MessageData.size());
   AddTo(BytesSent, frame.size());
-  AddTo(BytesSentCount, payload.size());
+  AddTo(BytesSentCount, payload);
   if (!Socket) {
     DebugSend("Local TCP Socket not found = null!", "SendTCPData");
     return "0";
