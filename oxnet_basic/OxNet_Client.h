@@ -10,6 +10,25 @@
 class OxNetClient;
 using OxNetClientPtr = std::shared_ptr<OxNetClient>;
 
+// Bytes taken off a connection that the frame reader has not handed on yet: one receive
+// takes all that waits, and the frames in it go on one a cycle from here.
+class OxNetReceiveBuffer {
+ public:
+  size_t Size() const { return bytes_.size() - start_; }
+  const char* Data() const { return bytes_.data() + start_; }
+  // Whether the frame reader's next step is all here: the payload of the pending length
+  // (Pending > 0), or else a length field with the whole payload it states.
+  bool HoldsStep(int Pending) const;
+  void Append(const char* p, size_t n);
+  // The first n bytes held, taken off (n at most Size()).
+  std::string Take(size_t n);
+  void Clear();
+
+ private:
+  std::string bytes_;
+  size_t start_ = 0;  // bytes before it are handed on
+};
+
 class OxNetClient {
  public:
   int Net_ID = 0;  // 1 the host, 2 and up the joiners; -1 while joining; -8 a refused joiner
@@ -24,6 +43,8 @@ class OxNetClient {
   // was not yet (0 or below: none). Kept per connection, so a frame is only ever completed
   // from the connection that gave its length.
   int NextTCPMsgLength = 0;
+  // What was received on TCP_Socket and not yet taken as frames.
+  OxNetReceiveBuffer TCPReceived;
   std::string Name;
   std::string Info;
   int LastHeardFrom = 0;

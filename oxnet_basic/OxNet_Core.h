@@ -44,6 +44,7 @@ class OrvexNet {
     int IP = 0;         // its peer's address, for the bound per address
     int MsgLength = 0;  // pending payload length of its first frame
     int Since = 0;      // clock at its accept: closed when no whole frame came within DisconnectTime
+    OxNetReceiveBuffer Received{};  // goes with the connection to its record
   };
   std::vector<PendingConnection> PendingTCP;
   int MeHost = 0;
@@ -197,19 +198,19 @@ class OrvexNet {
   static int ReceiveBytes(const TSocketPtr& Socket, std::string& Data, int Length);
 
   // One step of taking a frame off a connection, never waiting: the 2-byte length field
-  // when no frame is half read, then, in the same call, the payload once all of it waits.
-  // Pending is that connection's own pending payload length.
+  // when no frame is half read, then, in the same call, the payload once all of it is there.
+  // Pending is that connection's own pending payload length, Received its bytes taken and
+  // not yet handed on. The connection is read (one receive) only when Received does not
+  // hold the step already and the cycle's readiness query saw something on it.
   struct FrameStep {
     bool LengthTaken = false;   // the two length bytes were taken in this step
     bool PayloadTaken = false;  // a whole payload was taken: it is in Payload
     std::string Payload;
   };
-  static FrameStep TakeFrame(const TSocketPtr& Socket, int& Pending);
-  // How much of a connection TakeFrame looks at: a frame up to this long is taken whole in
-  // one receive.
-  static constexpr int FramePeek = 4096;
-  // Count bytes that are known to wait, into Data; the count taken.
-  static int TakeWaiting(TSocket& Socket, std::string& Data, int Count);
+  FrameStep TakeFrame(const TSocketPtr& Socket, int& Pending, OxNetReceiveBuffer& Received);
+  // The most that one receive takes off a connection. A connection so holds at most one
+  // frame that has not come whole plus one receive.
+  static constexpr int ReceiveChunk = 64 * 1024;
 
   // Liveness: pings silent peers and drops those that stay silent.
   static int CheckDisconnects();
@@ -252,12 +253,15 @@ class OrvexNet {
   // reading; its steps touch only those. Empty outside the cycle, where every socket may.
   TSocketSet Readiness;
   void AskReadiness();
+  // Where a receive lands before its bytes join their connection's; made at the first one.
+  std::vector<char> ReceiveScratch;
   // The host's new connections: takes a step of each one's first frame, then accepts those
   // that wait, making room within the bounds.
   void PendingStep();
   void AcceptStep();
-  // Hands a new connection's first frame to admission when it is a join request; else closes it.
-  void FirstFrame(const TSocketPtr& Socket, const std::string& Payload);
+  // Hands a new connection's first frame to admission when it is a join request, and what
+  // came behind that frame to the record admitted; else closes the connection.
+  void FirstFrame(const TSocketPtr& Socket, const std::string& Payload, OxNetReceiveBuffer& Behind);
   // Closes a pending connection and forgets it, with a host trace line saying why.
   void ClosePending(size_t Index, const std::string& Why, const std::string& FunctionName);
 };

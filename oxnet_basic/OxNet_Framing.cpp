@@ -60,13 +60,9 @@ int OrvexNet::SocketRecv(const TSocketPtr& Socket, std::string& Data, int BytesT
     Data.clear();
     return 0;
   }
-  return TakeWaiting(*Socket, Data, want);
-}
-
-int OrvexNet::TakeWaiting(TSocket& Socket, std::string& Data, int Count) {
-  Socket.Recv(Data, Count);
+  Socket->Recv(Data, want);
   std::string part;
-  while (static_cast<int>(Data.size()) < Count && Socket.Recv(part, Count - static_cast<int>(Data.size())) > 0)
+  while (static_cast<int>(Data.size()) < want && Socket->Recv(part, want - static_cast<int>(Data.size())) > 0)
     Data += part;
   return static_cast<int>(Data.size());
 }
@@ -98,31 +94,49 @@ int OrvexNet::ReceiveBytes(const TSocketPtr& Socket, std::string& Data, int Leng
 // ---------------------------------------------------------------------------------------
 // Receiving
 
-OrvexNet::FrameStep OrvexNet::TakeFrame(const TSocketPtr& Socket, int& Pending) {
+bool OxNetReceiveBuffer::HoldsStep(int Pending) const {
+  if (Pending > 0) return Size() >= static_cast<size_t>(Pending);
+  if (Size() < 2) return false;
+  const int length = OxNetPack::StringToShort(std::string_view(Data(), 2));
+  return length <= 0 || Size() >= 2 + static_cast<size_t>(length);
+}
+
+void OxNetReceiveBuffer::Append(const char* p, size_t n) {
+  // What was handed on goes before the buffer grows, so it never holds more than it must.
+  bytes_.erase(0, start_);
+  start_ = 0;
+  bytes_.append(p, n);
+}
+
+std::string OxNetReceiveBuffer::Take(size_t n) {
+  std::string out(bytes_, start_, n);
+  start_ += n;
+  if (start_ == bytes_.size()) Clear();
+  return out;
+}
+
+void OxNetReceiveBuffer::Clear() {
+  bytes_.clear();
+  start_ = 0;
+}
+
+OrvexNet::FrameStep OrvexNet::TakeFrame(const TSocketPtr& Socket, int& Pending, OxNetReceiveBuffer& Received) {
   FrameStep step;
-  if (Pending <= 0 && Socket) {
-    // One look at what waits gives the length field and whether the frame behind it has
-    // come whole; a whole frame is then taken in one receive. A longer frame than the look
-    // takes its payload below, once all of it waits.
-    char seen[FramePeek];
-    const int waiting = Socket->Peek(seen, FramePeek);
-    if (waiting >= 2) {
-      const int length = OxNetPack::StringToShort(std::string_view(seen, 2));
-      std::string frame;
-      if (length > 0 && 2 + length <= waiting) {
-        if (TakeWaiting(*Socket, frame, 2 + length) < 2 + length) return step;
-        step.LengthTaken = step.PayloadTaken = true;
-        step.Payload.assign(frame, 2, std::string::npos);
-        Pending = -1;
-        return step;
-      }
-      if (TakeWaiting(*Socket, frame, 2) < 2) return step;
-      step.LengthTaken = true;
-      // A length field of 2 or less holds no payload: it is taken and ignored.
-      if (length > 0) Pending = length;
-    }
+  // One receive takes what waits, so a frame costs one system call however it is cut, and the
+  // frames behind it are handed on in later cycles without any.
+  if (Socket && !Received.HoldsStep(Pending) && Readiness.MayRead(Socket)) {
+    if (ReceiveScratch.empty()) ReceiveScratch.resize(ReceiveChunk);
+    const int n = Socket->Recv(ReceiveScratch.data(), ReceiveChunk);
+    if (n > 0) Received.Append(ReceiveScratch.data(), static_cast<size_t>(n));
   }
-  if (Pending > 0 && SocketRecv(Socket, step.Payload, Pending, 0) == Pending) {
+  if (Pending <= 0 && Received.Size() >= 2) {
+    const int length = OxNetPack::StringToShort(Received.Take(2));
+    step.LengthTaken = true;
+    // A length field of 2 or less holds no payload: it is taken and ignored.
+    if (length > 0) Pending = length;
+  }
+  if (Pending > 0 && Received.Size() >= static_cast<size_t>(Pending)) {
+    step.Payload = Received.Take(static_cast<size_t>(Pending));
     Pending = -1;
     step.PayloadTaken = true;
   }
@@ -130,7 +144,7 @@ OrvexNet::FrameStep OrvexNet::TakeFrame(const TSocketPtr& Socket, int& Pending) 
 }
 
 int OrvexNet::GetTCPMessage(OxNetClient& Client) {
-  FrameStep step = TakeFrame(Client.TCP_Socket, Client.NextTCPMsgLength);
+  FrameStep step = TakeFrame(Client.TCP_Socket, Client.NextTCPMsgLength, Client.TCPReceived);
   if (step.LengthTaken) {
     Client.LastHeardFrom = MilliSecs();
     AddTo(Client.BytesReceivedFrom, 2);
@@ -255,20 +269,28 @@ int OrvexNet::FixUDPMessage(const std::string& NewData, int FromIP, int FromPort
 
 std::string OrvexNet::SendTCPData(int MType, const std::string& MessageData, const TSocketPtr& Socket, int ToID,
                                   int FromID) {
-  std::string payload = OxNetPack::ZInt(ToID) + OxNetPack::ZInt(MType) + OxNetPack::ZInt(FromID);
+  // The whole frame in one text: the length field, written last, then the header and data.
+  std::string frame;
+  frame.reserve(2 + 3 * 5 + MessageData.size());
+  frame.assign(2, '\0');
+  OxNetPack::AppendInt(frame, ToID);
+  OxNetPack::AppendInt(frame, MType);
+  OxNetPack::AppendInt(frame, FromID);
+  const size_t payload = frame.size() - 2 + MessageData.size();
   // The two-byte length field cannot state more: a longer frame would desynchronise the
   // receiver's stream, so it is refused before anything counts or goes out.
-  if (payload.size() + MessageData.size() > static_cast<size_t>(OxNet_MaxPayload)) {
-    DebugSend("Message too long to send: " + Dec(static_cast<long long>(payload.size() + MessageData.size())) +
-                  " bytes of payload",
+  if (payload > static_cast<size_t>(OxNet_MaxPayload)) {
+    DebugSend("Message too long to send: " + Dec(static_cast<long long>(payload)) + " bytes of payload",
               "SendTCPData");
     return "0";
   }
-  payload += MessageData;
-  const std::string frame = OxNetPack::ShortToString(static_cast<int>(payload.size())) + payload;
+  frame += MessageData;
+  const std::string length = OxNetPack::ShortToString(static_cast<int>(payload));
+  frame[0] = length[0];
+  frame[1] = length[1];
   AddTo(DataSent, MessageData.size());
   AddTo(BytesSent, frame.size());
-  AddTo(BytesSentCount, payload.size());
+  AddTo(BytesSentCount, payload);
   if (!Socket) {
     DebugSend("Local TCP Socket not found = null!", "SendTCPData");
     return "0";

@@ -75,6 +75,7 @@ int OrvexNet::JoinStartTCP(const std::string& HostsIP, int HostPort, int Port) {
   CloseSocket(Host->TCP_Socket);
   Host->TCP_Socket = nullptr;
   Host->NextTCPMsgLength = 0;
+  Host->TCPReceived.Clear();
   CloseSocket(My->UDP_Socket);
   My->UDP_Socket = nullptr;
   SentRequest = 0;
@@ -147,7 +148,8 @@ int OrvexNet::JoinUpdateTCP() {
     SentRequest = 1;
     return 0;
   }
-  FrameStep step = TakeFrame(Host->TCP_Socket, Host->NextTCPMsgLength);
+  // What comes behind the reply stays with the host's record for the update cycle.
+  FrameStep step = TakeFrame(Host->TCP_Socket, Host->NextTCPMsgLength, Host->TCPReceived);
   if (!step.PayloadTaken) return 0;
   // Three bytes cannot hold a reply's header and anything after it; left waiting, such a
   // frame would hold up the welcome behind it.

@@ -41,19 +41,23 @@ int OxNetPack::VarLenStrToInt(std::string_view S) {
   return Unfold(n);
 }
 
-std::string OxNetPack::IntToVarLenStr(int n) {
-  const uint32_t z = Fold(n);
+void OxNetPack::AppendInt(std::string& Out, int IntToPack) {
+  const uint32_t z = Fold(IntToPack);
   int k = 5;
   if (z < (1u << 7)) k = 1;
   else if (z < (1u << 14)) k = 2;
   else if (z < (1u << 21)) k = 3;
   else if (z < (1u << 28)) k = 4;
-  std::string out(static_cast<size_t>(k), '\0');
   for (int j = 1; j <= k; ++j) {
     unsigned code = (z >> (7 * (k - j))) & 0x7F;
     if (j == k) code += kMark;
-    out[static_cast<size_t>(j - 1)] = static_cast<char>(code);
+    Out.push_back(static_cast<char>(code));
   }
+}
+
+std::string OxNetPack::IntToVarLenStr(int n) {
+  std::string out;
+  AppendInt(out, n);
   return out;
 }
 
@@ -78,7 +82,7 @@ int OxNetPack::XInt(std::string& IntString) {
 std::string OxNetPack::ZInts(const std::vector<int>& Ints) {
   std::string out;
   out.reserve(Ints.size() * 2);
-  for (int v : Ints) out += ZInt(v);
+  for (int v : Ints) AppendInt(out, v);
   return out;
 }
 

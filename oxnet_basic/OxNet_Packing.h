@@ -38,6 +38,8 @@ class OxNetPack {
 
   static std::string ZInts(const std::vector<int>& Ints);
   static std::string ZInt(int IntToPack);
+  // ZInt written onto the end of Out.
+  static void AppendInt(std::string& Out, int IntToPack);
   // Reads one packed integer off the front of IntString; 0 and nothing taken on bad input.
   static int XInt(std::string& IntString);
   // Every packed integer of PackedInts, up to the first that cannot be read.

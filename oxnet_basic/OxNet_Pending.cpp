@@ -17,13 +17,16 @@ void OrvexNet::PendingStep() {
     // A connection with nothing for a reader has neither bytes nor a gone peer: only its time
     // can run out.
     const bool stirred = Readiness.MayRead(p.Socket);
-    FrameStep step = stirred ? TakeFrame(p.Socket, p.MsgLength) : FrameStep{};
+    FrameStep step = TakeFrame(p.Socket, p.MsgLength, p.Received);
     if (step.PayloadTaken) {
       const TSocketPtr s = p.Socket;
+      OxNetReceiveBuffer behind = std::move(p.Received);
       PendingTCP.erase(PendingTCP.begin() + static_cast<std::ptrdiff_t>(i));
-      FirstFrame(s, step.Payload);
-    } else if ((stirred && !SocketConnected(p.Socket)) || OxNet_ElapsedMs(p.Since) > DisconnectTime) {
-      // Its peer has gone, or it has said nothing whole for too long.
+      FirstFrame(s, step.Payload, behind);
+    } else if ((stirred && !p.Received.HoldsStep(p.MsgLength) && !SocketConnected(p.Socket)) ||
+               OxNet_ElapsedMs(p.Since) > DisconnectTime) {
+      // Its peer has gone (what it sent before is all read), or it has said nothing whole for
+      // too long.
       ClosePending(i, "Closed a new connection that sent no join request", "Update - NewTCP Recv");
     } else {
       ++i;
@@ -31,7 +34,7 @@ void OrvexNet::PendingStep() {
   }
 }
 
-void OrvexNet::FirstFrame(const TSocketPtr& Socket, const std::string& Payload) {
+void OrvexNet::FirstFrame(const TSocketPtr& Socket, const std::string& Payload, OxNetReceiveBuffer& Behind) {
   std::string_view rest(Payload);
   int toID = 0, mType = 0, fromID = 0;
   const bool whole = OxNetPack::TakeInt(rest, toID) && OxNetPack::TakeInt(rest, mType) &&
@@ -49,6 +52,9 @@ void OrvexNet::FirstFrame(const TSocketPtr& Socket, const std::string& Payload) 
                                            SocketRemoteIP(Socket), SocketRemotePort(Socket));
   // Not queued: admitted or refused at once, and NewTCP goes with the outcome.
   m->GotNewClient();
+  // The frames that came right behind the request are the new peer's first.
+  for (const auto& c : ClientList)
+    if (c->TCP_Socket == Socket) c->TCPReceived = std::move(Behind);
 }
 
 void OrvexNet::AcceptStep() {

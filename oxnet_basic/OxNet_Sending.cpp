@@ -15,18 +15,25 @@ int OrvexNet::TCPMessage(int MessageType, const std::string& MessageData, int On
   return SendMsg(MessageType, MessageData, OnlyToID, NotToID, 0, 0);
 }
 
+namespace {
+
+// The kinds of a send, made once rather than for every message.
+const std::string kPublic = "Public", kPrivate = "Private", kProtected = "Protected";
+
+}  // namespace
+
 int OrvexNet::SendMsg(int MessageType, const std::string& MessageData, int OnlyToID, int NotToID, int UDP,
                       int Reliable) {
   for (const auto& c : ClientList) {
-    const char* sort = nullptr;
+    const std::string* sort = nullptr;
     // A TCP joiner sends "to all" once, to the host, which passes it on.
     if (OnlyToID == 0 && NotToID == 0 && (UDP != 0 || IsHost() || c.get() == Host.get()))
-      sort = "Public";
+      sort = &kPublic;
     else if (OnlyToID != 0 && c->Net_ID == OnlyToID)
-      sort = "Private";
+      sort = &kPrivate;
     else if (NotToID > 0 && OnlyToID == 0 && c->Net_ID != NotToID)
-      sort = "Protected";
-    if (sort) SendToClient(*c, sort, MessageType, MessageData, UDP, Reliable);
+      sort = &kProtected;
+    if (sort) SendToClient(*c, *sort, MessageType, MessageData, UDP, Reliable);
   }
   return 0;
 }
@@ -41,7 +48,8 @@ int OrvexNet::SendToClient(OxNetClient& C, const std::string& MsgSort, int Messa
     SendTCPData(MessageType, MessageData, C.TCP_Socket, C.Net_ID, OwnID());
   } else {
     // Everything of a joiner goes through the host; ToID tells the host where it goes on to.
-    SendTCPData(MessageType, MessageData, Host ? Host->TCP_Socket : nullptr, MsgSort == "Public" ? 0 : C.Net_ID,
+    static const TSocketPtr none;
+    SendTCPData(MessageType, MessageData, Host ? Host->TCP_Socket : none, MsgSort == kPublic ? 0 : C.Net_ID,
                 OwnID());
   }
   return 0;

@@ -42,9 +42,11 @@ int OrvexNet::Update() {
     AcceptStep();
   }
 
+  // The frame reader receives only on connections that the query saw stirring, but also
+  // serves those that hold a whole frame from an earlier receive.
   if (Allow_TCP != 0) {
     for (const auto& c : ClientList)
-      if (c.get() != Me.get() && Readiness.MayRead(c->TCP_Socket)) GetTCPMessage(*c);
+      if (c.get() != Me.get()) GetTCPMessage(*c);
   }
 
   if (!My || Readiness.MayRead(My->UDP_Socket))

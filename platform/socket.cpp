@@ -171,19 +171,16 @@ int TSocket::Recv(std::string& out, int max) {
   out.clear();
   if (fd_ < 0 || max <= 0) return 0;
   out.resize(static_cast<size_t>(max));
-  ssize_t n;
-  do {
-    n = recv(fd_, &out[0], out.size(), MSG_DONTWAIT);
-  } while (n < 0 && errno == EINTR);
-  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  return n > 0 ? static_cast<int>(n) : 0;
+  const int n = Recv(&out[0], max);
+  out.resize(static_cast<size_t>(n));
+  return n;
 }
 
-int TSocket::Peek(char* buf, int max) {
-  if (fd_ < 0 || kind_ != Kind::TCP || max <= 0) return 0;
+int TSocket::Recv(char* buf, int max) {
+  if (fd_ < 0 || max <= 0) return 0;
   ssize_t n;
   do {
-    n = recv(fd_, buf, static_cast<size_t>(max), MSG_PEEK | MSG_DONTWAIT);
+    n = recv(fd_, buf, static_cast<size_t>(max), MSG_DONTWAIT);
   } while (n < 0 && errno == EINTR);
   return n > 0 ? static_cast<int>(n) : 0;
 }

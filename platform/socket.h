@@ -36,9 +36,9 @@ class TSocket {
   // Takes up to `max` waiting bytes on a connection without blocking; the count taken
   // (0 when nothing waits, on failure or at the peer's close).
   int Recv(std::string& out, int max);
-  // Copies up to `max` waiting bytes of a connection into buf without taking them and without
-  // blocking; the count copied (0 when nothing waits, on failure or at the peer's close).
-  int Peek(char* buf, int max);
+  // The same into buf, which nothing clears first: a large buffer costs no more than the
+  // bytes taken.
+  int Recv(char* buf, int max);
   // One datagram to ip:port; the count sent, or 0 on failure.
   int SendTo(const std::string& data, int ip, int port);
   // One waiting datagram (non-blocking, into a 64 KiB buffer) with its sender: its length,

@@ -237,6 +237,21 @@ TEST_F(Joining, RepliesThatAreNotAWelcomeAreReadAndPassedOver) {
   }
 }
 
+TEST_F(Joining, FramesRightBehindTheWelcomeComeOneACycleAfterTheJoin) {
+  RawHost host;
+  // One write: the join's receive takes the frames behind the welcome with it.
+  host.Answer({Welcome(2) + oxtest::Frame(2, 5, 1, "a") + oxtest::Frame(2, 5, 1, "b")});
+  ASSERT_EQ(OxNet_JoinTCP("127.0.0.1", host.port, 0, 1, 25.0f), 1);
+  host.Request();
+  // Nothing more arrives, yet each cycle hands on one of them.
+  OxNet->Update();
+  EXPECT_EQ(PublicData(), std::vector<std::string>{"a"});
+  OxNet->Update();
+  EXPECT_EQ(PublicData(), (std::vector<std::string>{"b", "a"}));
+  OxNet->Update();
+  EXPECT_EQ(OxNetList.Count(), 2);
+}
+
 TEST_F(Joining, WelcomeMakesTheHostHeardFromSoASlowJoinIsNotDropped) {
   RawHost host;
   ASSERT_EQ(OxNet_JoinTCP("127.0.0.1", host.port, 0, 0, 25.0f), 1);

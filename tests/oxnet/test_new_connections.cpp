@@ -55,6 +55,22 @@ TEST_F(NewConnections, FirstFrameIsReadNoEarlierThanTheCycleAfterItsAccept) {
   EXPECT_EQ(oxtest::FrameInt(oxtest::ReadFrame(a.tcp), 1), 2);
 }
 
+TEST_F(NewConnections, FramesRightBehindTheJoinRequestAreTheNewPeersFirst) {
+  oxtest::RawJoiner a;
+  ASSERT_TRUE(a.Connect(port));
+  ASSERT_TRUE(Waiting(1));
+  // One write: the receive that takes the request takes the frames behind it too. The
+  // second one is cut, and its last byte comes later.
+  const std::string second = oxtest::Frame(1, 5, 2, "y");
+  a.Send(JoinRequest("Ann") + oxtest::Frame(1, 5, 2, "x") + second.substr(0, 5));
+  ASSERT_TRUE(oxtest::PumpUntil([] { return OxNetList.Count() == 2; }));  // the event and "x"
+  a.Send(second.substr(5));
+  ASSERT_TRUE(oxtest::PumpUntil([] { return OxNetList.Count() == 3; }));
+  std::vector<std::string> got;
+  for (const auto& m : OxNetList) got.push_back(std::to_string(m->MType) + ":" + m->Data);
+  EXPECT_EQ(got, (std::vector<std::string>{"5:y", "5:x", "-3:Ann"}));
+}
+
 TEST_F(NewConnections, AnIncompleteFirstFrameHoldsUpNoOtherJoiner) {
   oxtest::RawJoiner a, b;
   ASSERT_TRUE(a.Connect(port));

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "OxNet_Core.h"
-#include "oxnet_fixture.h"
+#include "session_fixture.h"
 
 using oxtest::Bytes;
 using oxtest::Hex;
@@ -46,7 +46,8 @@ TEST_F(HostReader, LengthFieldBeforeItsPayloadWaitsForTheWholeFrame) {
   Read(2);
   EXPECT_TRUE(OxNetList.IsEmpty());
   EXPECT_EQ(r.LastHeardFrom, 5100);
-  EXPECT_EQ(SocketReadAvail(pairs[0].near), 2);
+  EXPECT_EQ(r.BytesReceivedFrom, 2);
+  EXPECT_EQ(r.NextTCPMsgLength, 6);
 
   Write(2, Bytes({0x84, 'a', 'b', 'c'}));
   Read(2);
@@ -163,13 +164,12 @@ TEST_F(HostReader, APeerThatClosedDeliversNothing) {
   EXPECT_EQ(rec[0]->NextTCPMsgLength, 6);
 }
 
-// The cycle reads a connection only when the system reports something waiting on it, and
-// looks at what waits before it takes a frame whole; every frame must still come whole, in
-// step and one a cycle, whatever its size and however its bytes arrive.
+// The cycle receives on a connection only when the system reports something on it, and then
+// takes all that waits at once; every frame must still come whole, in step and one a cycle,
+// whatever its size and however its bytes arrive.
 TEST_F(HostReader, CycleTakesFramesOfEverySizeHoweverTheirBytesArrive) {
-  const int look = OrvexNet::FramePeek;
   // Data lengths; the frame adds 5 bytes (length field, ToID, MType, FromID).
-  const int sizes[] = {0, look - 5, look - 4, 5000, OxNet_MaxPayload - 3};
+  const int sizes[] = {0, 95, 5000, OxNet_MaxPayload - 3};
   for (int size : sizes) {
     std::string data(static_cast<size_t>(size), '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + size);
@@ -207,6 +207,36 @@ TEST_F(HostReader, CycleTakesOneFrameAConnectionAndTheRestInLaterCycles) {
   Write(2, Bytes({0x82, 0x8A, 0x84, '3', '!'}));
   Cycles(1);
   EXPECT_EQ(PublicData(), (std::vector<std::string>{"3!", "2", "a", "1"}));
+}
+
+// However much one peer sends at once, its connection holds at most one frame that has not
+// come whole and one receive, and still hands on one frame a cycle, each whole and in order.
+TEST_F(HostReader, AFloodOverOneConnectionIsHeldToAFrameAndAReceive) {
+  constexpr int kFrames = 600;
+  // Every third frame large, so that receives end inside frames of every size.
+  const auto data = [](int i) {
+    std::string d = std::to_string(i);
+    d.resize(i % 3 == 1 ? 60000 : 100, '.');
+    return d;
+  };
+  std::string all;
+  for (int i = 0; i < kFrames; ++i) all += oxtest::Frame(1, 5, 2, data(i));
+  std::thread writer([&] { pairs[0].far->Send(all); });
+  int next = 0;
+  size_t most = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (next < kFrames && std::chrono::steady_clock::now() < end) {
+    Cycles(1);
+    most = std::max(most, rec[0]->TCPReceived.Size());
+    if (OxNetMessagePtr m = OrvexNet::GetMessageType(5)) {
+      ASSERT_TRUE(m->Data == data(next)) << "frame " << next;
+      ++next;
+    }
+    ASSERT_EQ(OrvexNet::GetMessageType(5), nullptr) << "two frames in one cycle";
+  }
+  writer.join();
+  EXPECT_EQ(next, kFrames);
+  EXPECT_LE(most, static_cast<size_t>(2 + OxNet_MaxPayload + OrvexNet::ReceiveChunk));
 }
 
 TEST_F(HostReader, CycleTakesTheFramesOfAPeerThatClosedAndKeepsItsRecord) {

@@ -128,30 +128,22 @@ TEST_F(TcpPair, ConnectedClosesAConnectionItsPeerClosed) {
   EXPECT_FALSE(SocketConnected(server));
 }
 
-TEST_F(TcpPair, PeekShowsWaitingBytesWithoutTakingThem) {
+TEST_F(TcpPair, RecvIntoABufferTakesAtMostItsSizeAndLeavesTheRestWaiting) {
   char buf[16] = {};
-  EXPECT_EQ(server->Peek(buf, sizeof buf), 0);
+  EXPECT_EQ(server->Recv(buf, sizeof buf), 0);
   client->Send("hello");
   ASSERT_TRUE(WaitForBytes(server, 5));
-  EXPECT_EQ(server->Peek(buf, 3), 3);
+  EXPECT_EQ(server->Recv(buf, 3), 3);
   EXPECT_EQ(std::string(buf, 3), "hel");
-  EXPECT_EQ(server->Peek(buf, sizeof buf), 5);
-  EXPECT_EQ(std::string(buf, 5), "hello");
-  EXPECT_EQ(SocketReadAvail(server), 5);
-  std::string got;
-  EXPECT_EQ(server->Recv(got, 2), 2);
-  EXPECT_EQ(server->Peek(buf, sizeof buf), 3);
-  EXPECT_EQ(std::string(buf, 3), "llo");
-  // Bytes that wait are still shown after the peer's close; then nothing is.
+  EXPECT_EQ(SocketReadAvail(server), 2);
+  // Bytes that wait are still taken after the peer's close; then nothing is.
   CloseSocket(client);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(server->Peek(buf, sizeof buf), 3);
-  EXPECT_EQ(server->Recv(got, 3), 3);
-  EXPECT_EQ(server->Peek(buf, sizeof buf), 0);
+  EXPECT_EQ(server->Recv(buf, sizeof buf), 2);
+  EXPECT_EQ(std::string(buf, 2), "lo");
+  EXPECT_EQ(server->Recv(buf, sizeof buf), 0);
   CloseSocket(server);
-  EXPECT_EQ(server->Peek(buf, sizeof buf), 0);
-  auto u = CreateUDPSocket();
-  EXPECT_EQ(u->Peek(buf, sizeof buf), 0);
+  EXPECT_EQ(server->Recv(buf, sizeof buf), 0);
 }
 
 // Each step changes what waits on the connection's near end, the listener or a UDP socket,
