@@ -23,6 +23,9 @@ class OxNetReceiveBuffer {
   // The first n bytes held, taken off (n at most Size()).
   std::string Take(size_t n);
   void Clear();
+  // Room a buffer keeps when it empties.
+  static constexpr size_t KeptCapacity = 4096;
+  size_t Capacity() const { return bytes_.capacity(); }
 
  private:
   std::string bytes_;

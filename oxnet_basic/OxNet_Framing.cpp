@@ -116,7 +116,12 @@ std::string OxNetReceiveBuffer::Take(size_t n) {
 }
 
 void OxNetReceiveBuffer::Clear() {
-  bytes_.clear();
+  // A large frame's room is given back once it is handed on, so that every connection of a
+  // full host holds only what game-sized frames need.
+  if (bytes_.capacity() > KeptCapacity)
+    std::string().swap(bytes_);
+  else
+    bytes_.clear();
   start_ = 0;
 }
 

@@ -237,6 +237,9 @@ TEST_F(HostReader, AFloodOverOneConnectionIsHeldToAFrameAndAReceive) {
   writer.join();
   EXPECT_EQ(next, kFrames);
   EXPECT_LE(most, static_cast<size_t>(2 + OxNet_MaxPayload + OrvexNet::ReceiveChunk));
+  // Emptied, it gives the large frames' room back.
+  EXPECT_EQ(rec[0]->TCPReceived.Size(), 0u);
+  EXPECT_LE(rec[0]->TCPReceived.Capacity(), OxNetReceiveBuffer::KeptCapacity);
 }
 
 TEST_F(HostReader, CycleTakesTheFramesOfAPeerThatClosedAndKeepsItsRecord) {
