@@ -577,11 +577,12 @@ TEST_F(FourPlayerMatch, HostAndThreeJoinersPlayAMatchWithGarbageRowsAcrossTeams)
   ASSERT_TRUE(Sends(kStatus, 3, {"3", "Bela", "In game", 3, 0, 0, 1}, mark));
   for (const auto& [p, number] : {std::pair<GameProgram*, int>{&hana, 1}, {&anna, 2}, {&bela, 3}}) {
     ASSERT_TRUE(ShowsText(*p, 0, 700, "PlayerNum:" + std::to_string(number)));
-    for (int slot = 1; slot <= 4; ++slot) {
-      ScreenImage s;
-      ASSERT_TRUE(p->Shot(s));
+    // One screen for the four slots: Anna's first piece falls meanwhile, and must still be
+    // high enough to be steered when her turn comes.
+    ScreenImage s;
+    ASSERT_TRUE(p->Shot(s));
+    for (int slot = 1; slot <= 4; ++slot)
       EXPECT_GT(ImageMatch(s, *images.palya, SlotX(slot), 0), 0.5) << p->Label() << ": no board frame in slot " << slot;
-    }
   }
   KeepAll("04-match");
 
