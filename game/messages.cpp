@@ -9,16 +9,26 @@ const std::string ELEM_SEP = "\xA4";
 
 void SendToAll(int code, const std::string& data) { Net().SendTCP(code, data, 0, 0); }
 
-bool IsPieceLetter(const std::string& s) {
-  return s.size() == 1 && std::string("IJLOSTZ").find(s[0]) != std::string::npos;
+namespace {
+
+// Asked for every cell of every board message: a switch, with no text made or searched.
+bool IsLetter(char c) {
+  switch (c) {
+    case 'I': case 'J': case 'L': case 'O': case 'S': case 'T': case 'Z': return true;
+    default: return false;
+  }
 }
 
-bool IsBoardCell(char c) { return c != '\0' && std::string(" IJLOSTZU").find(c) != std::string::npos; }
+}  // namespace
+
+bool IsPieceLetter(const std::string& s) { return s.size() == 1 && IsLetter(s[0]); }
+
+bool IsBoardCell(char c) { return c == ' ' || c == 'U' || IsLetter(c); }
 
 bool StartRead(const std::string& payload, int from) {
   if (from != 1 || payload.size() != RACE_LEN) return false;
   for (char c : payload)
-    if (!IsPieceLetter(std::string(1, c))) return false;
+    if (!IsLetter(c)) return false;
   RaceString = payload;
   return true;
 }

@@ -110,10 +110,11 @@ std::string RaceLetter(int k) {
 
 std::string NewRaceString() {
   std::string race;
+  race.reserve(RACE_LEN);
   SeedRnd(MilliSecs());
   for (int i = 0; i < RACE_LEN; ++i) {
-    const int n = static_cast<int>(Rnd(1, 8));
-    race += Mid("IJLOSTZ", n, 1);
+    const int n = static_cast<int>(Rnd(1, 8));  // 1 to 7: Rnd never gives its upper bound
+    race += "IJLOSTZ"[n - 1];
   }
   return race;
 }

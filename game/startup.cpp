@@ -6,6 +6,7 @@
 #include "game_state.h"
 #include "graphics.h"
 #include "image.h"
+#include "image_batch.h"
 #include "input.h"
 #include "random.h"
 #include "screen_state.h"
@@ -80,8 +81,8 @@ constexpr int OFF_SCREEN_Y = -200;
 
 // An image that is not there could neither be drawn nor clicked: the game cannot be played
 // without it, so the player is told which file is wanted.
-bool Load(TImagePtr& target, const std::string& path) {
-  target = LoadImage(path, -1);
+bool Load(TImagePtr& target, const std::string& path, ImageBatch* batch = nullptr) {
+  target = batch ? batch->Get(path) : LoadImage(path, -1);
   if (target) return true;
   std::fprintf(stderr,
                "Velmora: cannot load the image \"%s\": the file is missing or not a readable PNG "
@@ -90,6 +91,8 @@ bool Load(TImagePtr& target, const std::string& path) {
   return false;
 }
 
+std::string TeamFile(int n) { return ".\\image\\team" + IntToText(n) + ".png"; }
+
 }  // namespace
 
 std::string GlyphFile(int code) {
@@ -97,22 +100,34 @@ std::string GlyphFile(int code) {
   return ".\\image\\fonts\\Comic Sans MS_24_" + Left("000", 3 - Len(digits)) + digits + ".png";
 }
 
+std::vector<std::string> StartUpImageFiles() {
+  std::vector<std::string> files;
+  for (const ImageFile& f : kImages) files.push_back(f.path);
+  for (int c = 1; c <= 255; ++c) files.push_back(GlyphFile(c));
+  for (int n = 1; n <= 4; ++n) files.push_back(TeamFile(n));
+  return files;
+}
+
 bool StartUp() {
+  // Read side by side with the opening of the display, which spends most of its time
+  // waiting for the display server; they are still taken, and a missing one named, in the
+  // order of the start-up.
+  ImageBatch images(StartUpImageFiles());
   if (!Graphics(1024, 768, 16, 0, 0)) {
     std::fprintf(stderr, "Velmora: cannot open a 1024 by 768 display\n");
     return false;
   }
   ResetGameState();  // the tables, empty
   for (const ImageFile& f : kImages)
-    if (!Load(*f.image, f.path)) return false;
+    if (!Load(*f.image, f.path, &images)) return false;
   timer = CreateTimer(2);
   keytimer = CreateTimer(11);
   HideMouse();
   GetHostIPText = DEFAULT_HOST_IP;
   for (int c = 1; c <= 255; ++c)
-    if (!Load(FontImage[c], GlyphFile(c))) return false;
+    if (!Load(FontImage[c], GlyphFile(c), &images)) return false;
   for (int n = 1; n <= 4; ++n)
-    if (!Load(TeamImage[n], ".\\image\\team" + IntToText(n) + ".png")) return false;
+    if (!Load(TeamImage[n], TeamFile(n), &images)) return false;
   // The title animation's state and the power-up arrays were emptied with the tables.
   SeedRnd(MilliSecs());
   return true;

@@ -205,6 +205,11 @@ class OrvexNet {
     std::string Payload;
   };
   static FrameStep TakeFrame(const TSocketPtr& Socket, int& Pending);
+  // How much of a connection TakeFrame looks at: a frame up to this long is taken whole in
+  // one receive.
+  static constexpr int FramePeek = 4096;
+  // Count bytes that are known to wait, into Data; the count taken.
+  static int TakeWaiting(TSocket& Socket, std::string& Data, int Count);
 
   // Liveness: pings silent peers and drops those that stay silent.
   static int CheckDisconnects();
@@ -243,6 +248,10 @@ class OrvexNet {
   bool ParseInput(const std::string& NewData, int FromIP, int FromPort, bool Datagram, Header& h);
   // Queues a parsed message (public above -40, else internal) and credits its sender's records.
   void Deliver(const OxNetMessagePtr& m, size_t Length);
+  // Which of the library's sockets have something, asked once at the start of each cycle's
+  // reading; its steps touch only those. Empty outside the cycle, where every socket may.
+  TSocketSet Readiness;
+  void AskReadiness();
   // The host's new connections: takes a step of each one's first frame, then accepts those
   // that wait, making room within the bounds.
   void PendingStep();

@@ -60,13 +60,14 @@ int OrvexNet::SocketRecv(const TSocketPtr& Socket, std::string& Data, int BytesT
     Data.clear();
     return 0;
   }
-  std::string got;
-  while (static_cast<int>(got.size()) < want) {
-    std::string part;
-    if (Socket->Recv(part, want - static_cast<int>(got.size())) <= 0) break;
-    got += part;
-  }
-  Data = std::move(got);
+  return TakeWaiting(*Socket, Data, want);
+}
+
+int OrvexNet::TakeWaiting(TSocket& Socket, std::string& Data, int Count) {
+  Socket.Recv(Data, Count);
+  std::string part;
+  while (static_cast<int>(Data.size()) < Count && Socket.Recv(part, Count - static_cast<int>(Data.size())) > 0)
+    Data += part;
   return static_cast<int>(Data.size());
 }
 
@@ -99,11 +100,24 @@ int OrvexNet::ReceiveBytes(const TSocketPtr& Socket, std::string& Data, int Leng
 
 OrvexNet::FrameStep OrvexNet::TakeFrame(const TSocketPtr& Socket, int& Pending) {
   FrameStep step;
-  if (Pending <= 0) {
-    std::string field;
-    if (SocketRecv(Socket, field, 2, 0) == 2) {
+  if (Pending <= 0 && Socket) {
+    // One look at what waits gives the length field and whether the frame behind it has
+    // come whole; a whole frame is then taken in one receive. A longer frame than the look
+    // takes its payload below, once all of it waits.
+    char seen[FramePeek];
+    const int waiting = Socket->Peek(seen, FramePeek);
+    if (waiting >= 2) {
+      const int length = OxNetPack::StringToShort(std::string_view(seen, 2));
+      std::string frame;
+      if (length > 0 && 2 + length <= waiting) {
+        if (TakeWaiting(*Socket, frame, 2 + length) < 2 + length) return step;
+        step.LengthTaken = step.PayloadTaken = true;
+        step.Payload.assign(frame, 2, std::string::npos);
+        Pending = -1;
+        return step;
+      }
+      if (TakeWaiting(*Socket, frame, 2) < 2) return step;
       step.LengthTaken = true;
-      const int length = OxNetPack::StringToShort(field);
       // A length field of 2 or less holds no payload: it is taken and ignored.
       if (length > 0) Pending = length;
     }

@@ -14,12 +14,15 @@ void OrvexNet::ClosePending(size_t Index, const std::string& Why, const std::str
 void OrvexNet::PendingStep() {
   for (size_t i = 0; i < PendingTCP.size();) {
     PendingConnection& p = PendingTCP[i];
-    FrameStep step = TakeFrame(p.Socket, p.MsgLength);
+    // A connection with nothing for a reader has neither bytes nor a gone peer: only its time
+    // can run out.
+    const bool stirred = Readiness.MayRead(p.Socket);
+    FrameStep step = stirred ? TakeFrame(p.Socket, p.MsgLength) : FrameStep{};
     if (step.PayloadTaken) {
       const TSocketPtr s = p.Socket;
       PendingTCP.erase(PendingTCP.begin() + static_cast<std::ptrdiff_t>(i));
       FirstFrame(s, step.Payload);
-    } else if (!SocketConnected(p.Socket) || OxNet_ElapsedMs(p.Since) > DisconnectTime) {
+    } else if ((stirred && !SocketConnected(p.Socket)) || OxNet_ElapsedMs(p.Since) > DisconnectTime) {
       // Its peer has gone, or it has said nothing whole for too long.
       ClosePending(i, "Closed a new connection that sent no join request", "Update - NewTCP Recv");
     } else {
@@ -50,7 +53,7 @@ void OrvexNet::FirstFrame(const TSocketPtr& Socket, const std::string& Payload) 
 
 void OrvexNet::AcceptStep() {
   // A host whose listener could not be made has nothing to accept on.
-  if (!My || !My->TCP_Socket) return;
+  if (!My || !My->TCP_Socket || !Readiness.MayRead(My->TCP_Socket)) return;
   // Every connection that waits is taken, so that the listen queue never fills with
   // connections that a silent one keeps out.
   for (int n = 0; n < MaxAcceptsPerCycle; ++n) {

@@ -1,18 +1,22 @@
 // The update cycle: rate windows, liveness, the TCP host's new connections, one frame per
 // connection, every waiting datagram, then the dispatch of internal messages.
+#include <cstdint>
+
 #include "OxNet_Core.h"
 #include "clock.h"
 #include "debuglog.h"
 
 namespace {
 
-// Whether the clock has reached `end`, across the 32-bit wrap. An end of 0 is the state
-// before the first window, which the first cycle closes.
-bool Reached(int end) { return end == 0 || OxNet_ElapsedMs(end) >= 0; }
+// Whether the clock reading `now` has reached `end`, across the 32-bit wrap. An end of 0 is
+// the state before the first window, which the first cycle closes.
+bool Reached(int now, int end) {
+  return end == 0 || static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(end)) >= 0;
+}
 
 // Closes a rate window of 2000 ms: the rate in bytes a second, rounded up.
 void CloseWindow(int now, int& end, int& count, int& lastSec, int& most) {
-  if (!Reached(end)) return;
+  if (!Reached(now, end)) return;
   const long long c = count;
   lastSec = static_cast<int>(c >= 0 ? (c + 1) / 2 : c / 2);
   if (lastSec > most) most = lastSec;
@@ -29,6 +33,7 @@ int OrvexNet::Update() {
 
   CheckDisconnects();
 
+  AskReadiness();
   int datagrams = 0;
   if (Allow_TCP != 0 && IsHost()) {
     // Read before accepting: a connection's first frame is read no earlier than the cycle
@@ -39,15 +44,32 @@ int OrvexNet::Update() {
 
   if (Allow_TCP != 0) {
     for (const auto& c : ClientList)
-      if (c.get() != Me.get()) GetTCPMessage(*c);
+      if (c.get() != Me.get() && Readiness.MayRead(c->TCP_Socket)) GetTCPMessage(*c);
   }
 
-  while (GetUDPMessage() != 0) ++datagrams;
+  if (!My || Readiness.MayRead(My->UDP_Socket))
+    while (GetUDPMessage() != 0) ++datagrams;
+  Readiness.Clear();
 
   ReadInternalMessages();
 
-  if (datagrams >= 2) DebugReceive("Got " + std::to_string(datagrams) + " Messages this frame!", "Update");
+  if (datagrams >= 2 && OxNetDebugReceive)
+    DebugReceive("Got " + std::to_string(datagrams) + " Messages this frame!", "Update");
   return 0;
+}
+
+void OrvexNet::AskReadiness() {
+  Readiness.Clear();
+  if (Allow_TCP != 0) {
+    if (IsHost()) {
+      for (const auto& p : PendingTCP) Readiness.Add(p.Socket);
+      if (My) Readiness.Add(My->TCP_Socket);
+    }
+    for (const auto& c : ClientList)
+      if (c.get() != Me.get()) Readiness.Add(c->TCP_Socket);
+  }
+  if (My) Readiness.Add(My->UDP_Socket);
+  Readiness.Poll();
 }
 
 int OrvexNet::ReadInternalMessages() {

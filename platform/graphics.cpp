@@ -1,8 +1,8 @@
 // The display and 2D drawing. Every frame is drawn by the CPU into one logical-size
 // frame (0xAARRGGBB) through Placement, the mapping that collision uses too, so a pixel
 // is drawn exactly where it collides and looks the same on every video driver. Draws are
-// painted when the frame is needed, shared among the cores. Flip hands the frame to an
-// SDL texture, which the renderer scales and letterboxes.
+// painted when the frame is needed. Flip hands the frame to an SDL texture, which the
+// renderer scales and letterboxes.
 #include "graphics.h"
 
 #include <SDL.h>
@@ -10,15 +10,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 
 #include "builtin_font.h"
 #include "clock.h"
+#include "gl_probe.h"
 #include "input.h"
 #include "input_internal.h"
+#include "painter.h"
 #include "placement.h"
 #include "raster.h"
-#include "row_pool.h"
 
 namespace {
 
@@ -52,32 +52,13 @@ std::atomic<unsigned> g_windowId{0};  // read by input injection from any thread
 uint8_t Clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // Draws wait here, in order, until the frame is needed (Flip, GrabFrame), and are then
-// painted band by band on all cores: every pixel meets the same draws in the same order,
-// so the frame is the same as if each were painted at once.
+// painted together: the frame is the same as if each were painted at once.
 std::vector<Stroke> g_pending;
 constexpr size_t kMostPending = 4096;  // a loop that never shows its frame stays bounded
-// Below about this many pixels a frame is painted here alone: a match frame takes a
-// millisecond or two, and helpers that a busy machine is slow to run could only delay it.
-constexpr int64_t kSharedWork = 1 << 20;
-constexpr int kBandRows = 8;
 
 void PaintPending() {
   Display& d = g_display;
-  if (g_pending.empty() || d.frame.empty()) {
-    g_pending.clear();
-    return;
-  }
-  int64_t work = 0;
-  for (const Stroke& s : g_pending) {
-    const Placement& p = s.placement;
-    work += int64_t(std::min(p.right, d.width) - std::max(p.left, 0)) * (std::min(p.bottom, d.height) - std::max(p.top, 0));
-  }
-  const auto paint = [](int y0, int y1) {
-    Display& f = g_display;
-    for (const Stroke& s : g_pending) PaintRows(s, f.frame.data(), f.width, f.height, y0, y1);
-  };
-  if (work < kSharedWork) paint(0, d.height);
-  else ForEachRowBand(d.height, kBandRows, paint);
+  if (!d.frame.empty()) PaintStrokes(g_pending, d.frame.data(), d.width, d.height);
   g_pending.clear();
 }
 
@@ -89,7 +70,7 @@ void Queue(Stroke&& stroke, float x, float y, double w, double h, const DrawTran
   const Placement& p = stroke.placement;
   if (p.Empty() || p.right <= 0 || p.bottom <= 0 || p.left >= g_display.width || p.top >= g_display.height) return;
   stroke.blend = g_state.blend;
-  stroke.alpha = g_state.alpha;
+  stroke.alpha = static_cast<uint8_t>(std::lround(g_state.alpha * 255.0f));
   stroke.r = g_state.r;
   stroke.g = g_state.g;
   stroke.b = g_state.b;
@@ -107,22 +88,6 @@ void CloseDisplay() {
   g_windowId = 0;
   d = Display();
   if (hadWindow) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-// True for a GL renderer that the CPU draws itself (Mesa's llvmpipe and kin, as under
-// Xvfb or in a virtual machine). The frame is drawn by the CPU already; such a renderer only
-// adds threads that copy it again, several times the cost of the window's own framebuffer.
-bool CpuDrawnGl(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
-  using GetString = const unsigned char* (*)(unsigned);
-  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (!getString) return false;
-  const char* name = reinterpret_cast<const char*>(getString(0x1F01));  // GL_RENDERER
-  if (!name) return false;
-  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
-    if (std::strstr(name, soft)) return true;
-  return false;
 }
 
 // Sleeps until the next paced flip is due; falls back in step when far behind.
@@ -167,10 +132,16 @@ bool Graphics(int width, int height, int /*depth*/, int /*hz*/, int /*flags*/) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (d.renderer && CpuDrawnGl(d.renderer)) {
-    SDL_DestroyRenderer(d.renderer);
-    d.renderer = nullptr;
+  // The frame is drawn by the CPU already: a GL renderer that the CPU draws too only adds
+  // threads that copy it again, several times the cost of the window's own framebuffer.
+  // Starting one merely to learn that costs hundreds of milliseconds, so the display is
+  // asked first where it can tell.
+  if (!GlCpuDrawnOnDisplay(d.window)) {
+    d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (d.renderer && CpuDrawnGl(d.renderer)) {
+      SDL_DestroyRenderer(d.renderer);
+      d.renderer = nullptr;
+    }
   }
   if (!d.renderer) {
     // The window's own framebuffer, not a GL texture behind it, for the same reason.
@@ -214,7 +185,7 @@ int GraphicsHeight() { return g_display.height; }
 
 void Cls() {
   g_pending.clear();  // all of it would be painted over
-  std::fill(g_display.frame.begin(), g_display.frame.end(), g_state.clsColor);
+  FillPixels(g_display.frame.data(), g_display.frame.size(), g_state.clsColor);
 }
 
 void SetClsColor(int r, int g, int b) {

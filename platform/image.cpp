@@ -81,6 +81,23 @@ bool Decode(MemoryReader* reader, Decoded* out) {
 
 }  // namespace
 
+TImage::TImage(int w, int h, std::vector<uint8_t> rgba) : width(w), height(h), pixels(std::move(rgba)) {
+  if (w <= 0 || h <= 0 || pixels.size() < static_cast<size_t>(w) * h * 4) return;
+  const size_t count = static_cast<size_t>(w) * h;
+  argb_.reset(new uint32_t[count]);
+  const uint8_t* p = pixels.data();
+  for (size_t i = 0; i < count; ++i, p += 4)
+    argb_[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+  rowRuns_.reserve(static_cast<size_t>(h) + 1);
+  for (int y = 0; y < h; ++y) {
+    rowRuns_.push_back(runs_.size());
+    ForEachCoverage(argb_.get() + static_cast<size_t>(y) * w, w, [this](int x0, int x1, Coverage c) {
+      if (c != Coverage::Transparent) runs_.push_back(Run{x0, x1, c == Coverage::Opaque});
+    });
+  }
+  rowRuns_.push_back(runs_.size());
+}
+
 TImagePtr LoadImageFromMemory(const uint8_t* data, size_t size) {
   if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return nullptr;
   MemoryReader reader{data, size, 0};

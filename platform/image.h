@@ -5,15 +5,56 @@
 #include <string>
 #include <vector>
 
+// Pixels (0xAARRGGBB) by their alpha: 0, 255, or between.
+enum class Coverage { Transparent, Opaque, Partial };
+
+// Calls f(i, j, coverage) for each longest stretch [i, j) of px[0, n) whose pixels share
+// their coverage, left to right.
+template <class F>
+void ForEachCoverage(const uint32_t* px, int n, F f) {
+  constexpr uint32_t kSeen = 0x01000000u, kOpaque = 0xFF000000u;
+  for (int i = 0, j; i < n; i = j) {
+    const uint32_t p = px[i];
+    j = i + 1;
+    if (p < kSeen) {
+      while (j < n && px[j] < kSeen) ++j;
+      f(i, j, Coverage::Transparent);
+    } else if (p >= kOpaque) {
+      while (j < n && px[j] >= kOpaque) ++j;
+      f(i, j, Coverage::Opaque);
+    } else {
+      while (j < n && px[j] >= kSeen && px[j] < kOpaque) ++j;
+      f(i, j, Coverage::Partial);
+    }
+  }
+}
+
 // One single-frame RGBA image, held in memory; the display draws straight from it, so
-// images load and collide without a display. A drawn image is read when the frame is
-// painted (by Flip at the latest): its pixels must not change in between.
+// images load and collide without a display. Its pixels are fixed when it is made, and
+// drawing keeps what it works out from them then.
 class TImage {
  public:
-  TImage(int w, int h, std::vector<uint8_t> rgba) : width(w), height(h), pixels(std::move(rgba)) {}
-  int width, height;
-  std::vector<uint8_t> pixels;  // width * height * 4 bytes, R G B A, rows top to bottom
+  TImage(int w, int h, std::vector<uint8_t> rgba);
+  const int width, height;
+  const std::vector<uint8_t> pixels;  // width * height * 4 bytes, R G B A, rows top to bottom
   uint8_t Alpha(int x, int y) const { return pixels[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
+
+  // For drawing. The pixels as the frame holds them, 0xAARRGGBB (null when `pixels` is
+  // short of width * height * 4 bytes).
+  const uint32_t* Argb() const { return argb_.get(); }
+  // Pixels [x0, x1) of a row, all opaque or all partly transparent.
+  struct Run {
+    int x0, x1;
+    bool opaque;
+  };
+  // The runs of row y, left to right; every pixel of the row outside them is fully transparent.
+  const Run* RunsBegin(int y) const { return runs_.data() + rowRuns_[y]; }
+  const Run* RunsEnd(int y) const { return runs_.data() + rowRuns_[y + 1]; }
+
+ private:
+  std::unique_ptr<uint32_t[]> argb_;  // filled at once, so not cleared first
+  std::vector<Run> runs_;
+  std::vector<size_t> rowRuns_;  // row y's runs are runs_[rowRuns_[y]] up to runs_[rowRuns_[y + 1]]
 };
 using TImagePtr = std::shared_ptr<TImage>;
 

@@ -27,8 +27,7 @@ void SinCos(float degrees, double& s, double& c) {
   }
 }
 
-// Division rounded down and up, for a divisor above 0.
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && a < 0); }
+// Division rounded up, for a divisor above 0.
 int64_t CeilDiv(int64_t a, int64_t b) { return a / b + (a % b != 0 && a > 0); }
 
 // The whole numbers px with 0 <= a * px + b < limit, as [lo, hi) (lo >= hi when none).
@@ -120,9 +119,5 @@ void Placement::Span(int py, int& x0, int& x1) const {
   int64_t ulo, uhi, vlo, vhi;
   SolveRange(ux_, RowU(py), w_, ulo, uhi);
   SolveRange(vx_, RowV(py), h_, vlo, vhi);
-  const int64_t lo = std::max({ulo, vlo, static_cast<int64_t>(left)});
-  const int64_t hi = std::min({uhi, vhi, static_cast<int64_t>(right)});
-  if (lo >= hi) return;
-  x0 = static_cast<int>(lo);
-  x1 = static_cast<int>(hi);
+  Clip(ulo, uhi, vlo, vhi, x0, x1);
 }

@@ -63,6 +63,16 @@ TSocketPtr TSocket::Create(Kind kind) {
   return TSocketPtr(new TSocket(kind, fd));
 }
 
+std::pair<TSocketPtr, TSocketPtr> TSocket::Pair(int remoteIp, int remotePort) {
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return {nullptr, nullptr};
+  TSocketPtr nearEnd(new TSocket(Kind::TCP, fds[0]));
+  TSocketPtr farEnd(new TSocket(Kind::TCP, fds[1]));
+  nearEnd->remoteIp_ = remoteIp;
+  nearEnd->remotePort_ = remotePort;
+  return {nearEnd, farEnd};
+}
+
 void TSocket::NotePeer() {
   sockaddr_in a{};
   socklen_t len = sizeof a;
@@ -169,6 +179,15 @@ int TSocket::Recv(std::string& out, int max) {
   return n > 0 ? static_cast<int>(n) : 0;
 }
 
+int TSocket::Peek(char* buf, int max) {
+  if (fd_ < 0 || kind_ != Kind::TCP || max <= 0) return 0;
+  ssize_t n;
+  do {
+    n = recv(fd_, buf, static_cast<size_t>(max), MSG_PEEK | MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  return n > 0 ? static_cast<int>(n) : 0;
+}
+
 int TSocket::SendTo(const std::string& data, int ip, int port) {
   if (fd_ < 0 || kind_ != Kind::UDP || !ValidPort(port) || port == 0) return 0;
   const sockaddr_in a = Address(ip, port);
@@ -253,6 +272,45 @@ int TSocket::LocalPort() const {
 
 int TSocket::RemoteIP() const { return fd_ < 0 ? 0 : remoteIp_; }
 int TSocket::RemotePort() const { return fd_ < 0 ? 0 : remotePort_; }
+
+void TSocketSet::Clear() {
+  entries_.clear();
+  failed_ = false;
+  next_ = 0;
+}
+
+void TSocketSet::Add(const TSocketPtr& s) {
+  if (s) entries_.push_back({s, true});  // may have something until asked
+}
+
+bool TSocketSet::Poll() {
+  failed_ = false;
+  if (entries_.empty()) return true;
+  // Kept between calls: the update cycle asks every frame.
+  static thread_local std::vector<pollfd> fds;
+  fds.clear();
+  for (const Entry& e : entries_) fds.push_back({e.socket->fd_, POLLIN, 0});
+  int r;
+  do {
+    r = poll(fds.data(), static_cast<nfds_t>(fds.size()), 0);
+  } while (r < 0 && errno == EINTR);
+  failed_ = r < 0;
+  for (size_t i = 0; i < entries_.size(); ++i) entries_[i].ready = fds[i].revents != 0;
+  return !failed_;
+}
+
+bool TSocketSet::MayRead(const TSocketPtr& s) const {
+  // A closed socket (the system passes over its fd of -1) fails its calls at once anyway.
+  if (!s || failed_ || !s->IsOpen()) return true;
+  const size_t n = entries_.size();
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = (next_ + k) % n;
+    if (entries_[i].socket != s) continue;
+    next_ = i + 1;
+    return entries_[i].ready;
+  }
+  return true;
+}
 
 TSocketPtr CreateTCPSocket() { return TSocket::Create(TSocket::Kind::TCP); }
 TSocketPtr CreateUDPSocket() { return TSocket::Create(TSocket::Kind::UDP); }

@@ -3,6 +3,8 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TSocket;
 using TSocketPtr = std::shared_ptr<TSocket>;
@@ -34,6 +36,9 @@ class TSocket {
   // Takes up to `max` waiting bytes on a connection without blocking; the count taken
   // (0 when nothing waits, on failure or at the peer's close).
   int Recv(std::string& out, int max);
+  // Copies up to `max` waiting bytes of a connection into buf without taking them and without
+  // blocking; the count copied (0 when nothing waits, on failure or at the peer's close).
+  int Peek(char* buf, int max);
   // One datagram to ip:port; the count sent, or 0 on failure.
   int SendTo(const std::string& data, int ip, int port);
   // One waiting datagram (non-blocking, into a 64 KiB buffer) with its sender: its length,
@@ -57,14 +62,47 @@ class TSocket {
   int RemotePort() const;
 
   static TSocketPtr Create(Kind kind);  // null on failure
+  // Two connected stream ends inside this process, read and written like a TCP connection
+  // but taking no port and leaving nothing behind when closed. The first end reports
+  // remoteIp:remotePort as its peer, as a connection accepted from there would. Both null
+  // on failure.
+  static std::pair<TSocketPtr, TSocketPtr> Pair(int remoteIp, int remotePort);
 
  private:
+  friend class TSocketSet;
   TSocket(Kind kind, int fd) : kind_(kind), fd_(fd) {}
   void NotePeer();
   Kind kind_;
   int fd_;
   bool bindFailed_ = false;  // such a socket never listens
   int remoteIp_ = 0, remotePort_ = 0;
+};
+
+// Which of a set of sockets have something for a reader (bytes, a datagram, a connection to
+// accept, the peer's close or an error), learnt from one query of the system that never waits.
+class TSocketSet {
+ public:
+  // Empties the set; its memory is kept for the next one.
+  void Clear();
+  // Adds a socket (null is ignored). The set holds it until Clear.
+  void Add(const TSocketPtr& s);
+  // Asks the system about every socket added, without waiting. False when the query failed;
+  // then every socket counts as one that may have something.
+  bool Poll();
+  // False only when the last Poll saw s open with nothing at all for a reader: a socket that
+  // was not asked about, a closed one and a null one may have something (their calls find
+  // out at once, as without the query).
+  bool MayRead(const TSocketPtr& s) const;
+
+ private:
+  struct Entry {
+    TSocketPtr socket;
+    bool ready;
+  };
+  std::vector<Entry> entries_;
+  bool failed_ = false;
+  // Where the next look-up starts: callers mostly ask in the order that they added.
+  mutable size_t next_ = 0;
 };
 
 // The framework's free-function forms; each accepts a null socket and then fails.

@@ -3,7 +3,7 @@
 # only what is missing, so a prepared machine pays nothing.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config
-      libsdl2-dev libpng-dev zlib1g-dev liblua5.1-0-dev
+      libsdl2-dev libx11-dev libpng-dev zlib1g-dev liblua5.1-0-dev
       libfreetype-dev fonts-dejavu-core
       libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xdotool x11-utils x11-apps clang libclang-rt-14-dev)

@@ -1,11 +1,14 @@
 // One match frame as the busiest match draws it: four players, every board filled but for a
 // gap in each row, the own piece in the air, the power-up bar, and in each frame a board, a
-// piece and a status record from the others. Against the 16.7 ms of a frame at 60 Hz.
+// piece and a status record from the others. Against the 16.7 ms of a frame at 60 Hz, and
+// against its floor measured in the same run: copying the frame's pixels once.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "board.h"
 #include "clock.h"
@@ -70,5 +73,18 @@ void BM_MatchFrameFourFullBoards(benchmark::State& state) {
   SetClock(nullptr);
 }
 BENCHMARK(BM_MatchFrameFourFullBoards)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The floor: one copy of a frame's pixels (1024 by 768, four bytes each), which no frame
+// that is shown can avoid.
+void BM_FloorCopyOneFrame(benchmark::State& state) {
+  const std::vector<uint32_t> frame(1024 * 768, 0xFF203040u);
+  std::vector<uint32_t> copy(frame.size());
+  for (auto _ : state) {
+    std::memcpy(copy.data(), frame.data(), frame.size() * sizeof frame[0]);
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FloorCopyOneFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

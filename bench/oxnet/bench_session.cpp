@@ -1,12 +1,16 @@
 // The library on loopback, each peer a process of its own with OxNet_Update in a tight loop:
 // - the round trip of a 100-byte message from a joiner through the host, whose application
 //   sends it straight back, next to the same bytes echoed over plain TCP sockets in the same
-//   run (counters library_us, plain_us and their ratio);
+//   run, one after the other in each iteration (counters library_us, plain_us and ratio are
+//   medians of the iterations, which a busy machine's preemptions move least; mean_ratio is
+//   the ratio of the means);
 // - the messages a second one host takes from three joiners and passes on to the other two.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,14 @@ int HostOnFreePort() {
   for (int p = 40000 + static_cast<int>(getpid()) % 10000, tries = 0; tries < 200; ++p, ++tries)
     if (OxNet_HostTCP(p) == 1) return p;
   return 0;
+}
+
+// The middle of the values (the upper middle of an even count).
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), mid, v.end());
+  return *mid;
 }
 
 // No pings during a measurement.
@@ -57,7 +69,9 @@ pid_t EchoHost(int& port) {
   return pid;
 }
 
-// A plain TCP echo: whatever arrives goes straight back, polled without blocking.
+// A plain TCP echo: whatever arrives goes straight back, polled without blocking. Each poll
+// asks for no more than a message, so that it pays for the receive call and not for clearing
+// a large buffer.
 pid_t PlainEcho(int& port) {
   TSocketPtr listener = CreateTCPSocket();
   BindSocket(listener, 0);
@@ -69,7 +83,7 @@ pid_t PlainEcho(int& port) {
     SetTCPNoDelay(c, 1);
     std::string got;
     for (;;)
-      if (c->Recv(got, 1 << 16) > 0) c->Send(got);
+      if (c->Recv(got, static_cast<int>(kPayload.size())) > 0) c->Send(got);
   });
   CloseSocket(listener);
   return pid;
@@ -88,7 +102,7 @@ void BM_RoundTripThroughTheHostAgainstPlainTcp(benchmark::State& state) {
   } else {
     QuietLiveness();
     SetTCPNoDelay(plain, 1);
-    double library = 0, direct = 0;
+    std::vector<double> library, direct;
     for (auto _ : state) {
       auto t0 = Steady::now();
       OxNet_SendTCP(5, kPayload, 1, 0);
@@ -98,17 +112,19 @@ void BM_RoundTripThroughTheHostAgainstPlainTcp(benchmark::State& state) {
       plain->Send(kPayload);
       std::string back, part;
       while (back.size() < kPayload.size())
-        if (plain->Recv(part, 1 << 16) > 0) back += part;
+        if (plain->Recv(part, static_cast<int>(kPayload.size() - back.size())) > 0) back += part;
       auto t2 = Steady::now();
-      const double lib = std::chrono::duration<double>(t1 - t0).count();
-      library += lib;
-      direct += std::chrono::duration<double>(t2 - t1).count();
-      state.SetIterationTime(lib);
+      library.push_back(std::chrono::duration<double>(t1 - t0).count());
+      direct.push_back(std::chrono::duration<double>(t2 - t1).count());
+      state.SetIterationTime(library.back());
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["library_us"] = library / n * 1e6;
-    state.counters["plain_us"] = direct / n * 1e6;
-    state.counters["ratio"] = library / direct;
+    const double libraryTotal = std::accumulate(library.begin(), library.end(), 0.0);
+    const double directTotal = std::accumulate(direct.begin(), direct.end(), 0.0);
+    const double libraryMedian = Median(library), directMedian = Median(direct);
+    state.counters["library_us"] = libraryMedian * 1e6;
+    state.counters["plain_us"] = directMedian * 1e6;
+    state.counters["ratio"] = libraryMedian / directMedian;
+    state.counters["mean_ratio"] = libraryTotal / directTotal;
   }
   Stop(host);
   Stop(echo);

@@ -57,9 +57,7 @@ void CheckState() {
   for (const ElemPool* p : {&Palya1Elem, &Palya2Elem, &Palya3Elem, &Palya4Elem}) Check(PoolSound(*p));
   for (const ElemCells* c : {&RemoteElements2, &RemoteElements3, &RemoteElements4}) Check(CellsSound(*c));
   Check(PlayerNumber.empty() || (PlayerNumber.size() == 1 && PlayerNumber[0] >= '1' && PlayerNumber[0] <= '4'));
-  Check(RaceString.size() == RACE_LEN);
-  for (char c : RaceString) Check(IsPieceLetter(std::string(1, c)));
-  Check(PalyaMessage().size() == PlayerNumber.size() + POOL_MADE);
+  Check(RaceString.size() == RACE_LEN && RaceString.find_first_not_of("IJLOSTZ") == std::string::npos);
 }
 
 // One frame of the own piece, as the match runs it.

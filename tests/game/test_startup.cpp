@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -178,6 +179,34 @@ INSTANTIATE_TEST_SUITE_P(StartUp, MissingImage,
                                            std::tuple{"menu/Exit1.png", true}, std::tuple{"reset.png", false},
                                            std::tuple{"fonts/Comic Sans MS_24_042.png", true},
                                            std::tuple{"team3.png", false}));
+
+TEST_F(MissingImage, OnlyTheFirstMissingFileInStartUpOrderIsNamed) {
+  // Read side by side, the later files may well fail first.
+  Spoil("team3.png", true);
+  Spoil("fonts/Comic Sans MS_24_200.png", false);
+  Spoil("menu/Exit1.png", true);
+  Spoil("fonts/Comic Sans MS_24_001.png", false);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(StartUp());
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("\".\\image\\menu\\Exit1.png\""), std::string::npos) << err;
+  EXPECT_EQ(err.find("cannot load"), err.rfind("cannot load")) << err;
+}
+
+TEST_F(MissingImage, ADisplayThatCannotOpenIsToldBeforeAnyMissingFile) {
+  Spoil("i.png", true);
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const std::string before = driver ? driver : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  ::testing::internal::CaptureStderr();
+  const bool started = StartUp();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  if (driver) setenv("SDL_VIDEODRIVER", before.c_str(), 1);
+  else unsetenv("SDL_VIDEODRIVER");
+  EXPECT_FALSE(started);
+  EXPECT_NE(err.find("cannot open a 1024 by 768 display"), std::string::npos) << err;
+  EXPECT_EQ(err.find("cannot load"), std::string::npos) << err;
+}
 
 TEST_F(MissingImage, ThePowerUpIconsAreReadOnlyForTheBuyerModeAndNamedWhenMissing) {
   Spoil("worm.png", true);

@@ -22,6 +22,13 @@ class HostReader : public oxtest::TcpHostWithTwoJoiners {
     ASSERT_TRUE(oxtest::WaitForBytes(pairs[id - 2].near, before + static_cast<int>(bytes.size())));
   }
   int Read(int id) { return OxNet->GetTCPMessage(*rec[id - 2]); }
+  // Update cycles of a host that has just heard from both joiners, so that no ping goes out.
+  void Cycles(int n) {
+    for (int i = 0; i < n; ++i) {
+      for (const auto& r : rec) r->LastHeardFrom = MilliSecs();
+      OxNet->Update();
+    }
+  }
 };
 
 TEST_F(HostReader, LengthFieldBeforeItsPayloadWaitsForTheWholeFrame) {
@@ -154,6 +161,64 @@ TEST_F(HostReader, APeerThatClosedDeliversNothing) {
   for (int i = 0; i < 3; ++i) Read(2);
   EXPECT_TRUE(OxNetList.IsEmpty());
   EXPECT_EQ(rec[0]->NextTCPMsgLength, 6);
+}
+
+// The cycle reads a connection only when the system reports something waiting on it, and
+// looks at what waits before it takes a frame whole; every frame must still come whole, in
+// step and one a cycle, whatever its size and however its bytes arrive.
+TEST_F(HostReader, CycleTakesFramesOfEverySizeHoweverTheirBytesArrive) {
+  const int look = OrvexNet::FramePeek;
+  // Data lengths; the frame adds 5 bytes (length field, ToID, MType, FromID).
+  const int sizes[] = {0, look - 5, look - 4, 5000, OxNet_MaxPayload - 3};
+  for (int size : sizes) {
+    std::string data(static_cast<size_t>(size), '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + size);
+    const std::string frame = Bytes({(size + 5) >> 8, (size + 5) & 255, 0x82, 0x8A, 0x84}) + data;
+    // Where the bytes are cut in two writes, with cycles in between: none, inside the length
+    // field, after it, inside the payload, before the last byte.
+    const size_t cuts[] = {frame.size(), 1, 2, 5 + data.size() / 2, frame.size() - 1};
+    for (size_t cut : cuts) {
+      SCOPED_TRACE("data of " + std::to_string(size) + " bytes, cut after " + std::to_string(cut));
+      OxNetList.Clear();
+      Write(2, frame.substr(0, cut));
+      if (cut < frame.size()) {
+        Cycles(2);
+        EXPECT_TRUE(OxNetList.IsEmpty());
+        EXPECT_EQ(rec[0]->NextTCPMsgLength, cut >= 2 ? size + 3 : -1);
+        Write(2, frame.substr(cut));
+      }
+      Cycles(1);
+      ASSERT_EQ(OxNetList.Count(), 1);
+      EXPECT_TRUE(OxNetList.First()->Data == data);
+      EXPECT_EQ(SocketReadAvail(pairs[0].near), 0);
+    }
+  }
+}
+
+TEST_F(HostReader, CycleTakesOneFrameAConnectionAndTheRestInLaterCycles) {
+  Write(2, Bytes({0x00, 0x06, 0x82, 0x8A, 0x84, '1', 0x00, 0x06, 0x82, 0x8A, 0x84, '2', 0x00, 0x07}));
+  Write(3, Bytes({0x00, 0x06, 0x82, 0x8A, 0x86, 'a'}));
+  Cycles(1);
+  EXPECT_EQ(PublicData(), (std::vector<std::string>{"a", "1"}));
+  Cycles(1);
+  EXPECT_EQ(PublicData(), (std::vector<std::string>{"2", "a", "1"}));
+  Cycles(1);
+  EXPECT_EQ(rec[0]->NextTCPMsgLength, 5);
+  Write(2, Bytes({0x82, 0x8A, 0x84, '3', '!'}));
+  Cycles(1);
+  EXPECT_EQ(PublicData(), (std::vector<std::string>{"3!", "2", "a", "1"}));
+}
+
+TEST_F(HostReader, CycleTakesTheFramesOfAPeerThatClosedAndKeepsItsRecord) {
+  Write(2, Bytes({0x00, 0x06, 0x82, 0x8A, 0x84, 'x', 0x00, 0x06, 0x82, 0x8A, 0x84, 'y', 0x00, 0x08, 0x82}));
+  CloseSocket(pairs[0].far);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Cycles(4);
+  EXPECT_EQ(PublicData(), (std::vector<std::string>{"y", "x"}));
+  EXPECT_EQ(rec[0]->NextTCPMsgLength, 6);
+  // Its loss is for the liveness check to find.
+  EXPECT_EQ(OxNet->ClientList.Count(), 3);
+  EXPECT_TRUE(rec[0]->TCP_Socket->IsOpen());
 }
 
 // Datagrams on the own UDP socket of a UDP host (own id 1) with joiner 2 listed.

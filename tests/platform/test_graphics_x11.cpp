@@ -1,7 +1,8 @@
 // The display on a real X server (Xvfb) of 1024 by 768, as the end-to-end tests see it:
 // logical coordinates are screen coordinates, both for what is drawn (read back from the
-// screen) and for where the pointer is (moved and clicked by xdotool). Skipped where Xvfb,
-// xdotool or xwd is missing.
+// screen) and for where the pointer is (moved and clicked by xdotool); the frame is shown
+// without starting a GL driver, which could only be drawn by the CPU there. Skipped where
+// Xvfb, xdotool or xwd is missing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,7 @@
 
 #include "graphics.h"
 #include "input.h"
+#include "input_internal.h"
 
 namespace {
 
@@ -102,6 +105,18 @@ TEST(GraphicsOnX11, LogicalCoordinatesAreScreenCoordinates) {
   setenv("DISPLAY", server.display().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   ASSERT_TRUE(Graphics(1024, 768, 16, 0, 0)) << SDL_GetError() << " on " << server.display();
+
+  // Xvfb offers no direct rendering, so GL there would be drawn by the CPU: the display
+  // shows the frame through the window's framebuffer and never starts a GL driver.
+  SDL_RendererInfo info{};
+  ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(SDL_GetWindowFromID(DisplayWindowId())), &info), 0);
+  EXPECT_STREQ(info.name, "software");
+  std::ifstream maps("/proc/self/maps");
+  std::string glMapped;
+  for (std::string line; std::getline(maps, line);)
+    for (const char* gl : {"libGL", "libEGL", "_dri.so", "libLLVM"})
+      if (line.find(gl) != std::string::npos) glMapped += line + "\n";
+  EXPECT_EQ(glMapped, "");
 
   Cls();
   SetColor(255, 0, 0);

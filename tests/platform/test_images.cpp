@@ -1,5 +1,5 @@
-// PNG loading: every colour type the files may use, Windows-style paths, bad files.
-// Runs without a display, as game tests do.
+// PNG loading: every colour type the files may use, Windows-style paths, bad files, and
+// many files read side by side. Runs without a display, as game tests do.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -9,6 +9,7 @@
 
 #include "graphics.h"
 #include "image.h"
+#include "image_batch.h"
 
 namespace {
 
@@ -185,6 +186,42 @@ TEST_F(ImagesTest, MissingOrUnreadableFilesGiveNull) {
   for (const Case& c : cases) EXPECT_FALSE(LoadImage(c.path)) << c.name;
   EXPECT_FALSE(LoadImageFromMemory(nullptr, 0));
   EXPECT_FALSE(LoadImageFromMemory(reinterpret_cast<const uint8_t*>(good.data()), 8));
+}
+
+bool SameImage(const TImagePtr& a, const TImagePtr& b) {
+  if (!a || !b) return !a && !b;
+  return a->width == b->width && a->height == b->height && a->pixels == b->pixels;
+}
+
+TEST_F(ImagesTest, ABatchGivesEachFileTheImageThatLoadImageGives) {
+  // Each file differs from every other in size or pixels; a few cannot be read.
+  std::vector<std::string> paths;
+  for (int i = 0; i < 60; ++i) {
+    PngSpec s{"file", 100 + i, 80, PNG_COLOR_TYPE_RGBA, 8, false, {}, {}, {}, false, {}, {}};
+    for (int k = 0; k < s.width * s.height * 4; ++k) s.data.push_back(static_cast<uint8_t>(i * 7 + k));
+    paths.push_back(In("f" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(WritePng(paths.back(), s));
+  }
+  paths.insert(paths.begin() + 20, In("nothing.png"));
+  std::ofstream(In("text.png")) << "no image";
+  paths.insert(paths.begin() + 40, In("text.png"));
+  paths.push_back(paths[5]);  // named twice
+  const PngSpec extra{"extra", 1, 1, PNG_COLOR_TYPE_RGBA, 8, false, {1, 2, 3, 4}, {}, {}, false, {}, {0x01020304}};
+  ASSERT_TRUE(WritePng(In("extra.png"), extra));
+
+  // In order, files are mostly waited for while the reader reads them; last first, most are
+  // read here before the reader comes to them.
+  for (const bool inOrder : {true, false}) {
+    ImageBatch batch(paths);
+    for (size_t k = 0; k < paths.size(); ++k) {
+      const std::string& path = paths[inOrder ? k : paths.size() - 1 - k];
+      EXPECT_TRUE(SameImage(batch.Get(path), LoadImage(path))) << path << (inOrder ? " in order" : " last first");
+    }
+    EXPECT_FALSE(batch.Get(In("nothing.png")));
+    EXPECT_FALSE(batch.Get(In("text.png")));
+    EXPECT_EQ(batch.Get(paths[0]), batch.Get(paths[0]));
+    ExpectPixels(batch.Get(In("extra.png")), extra);  // not in the batch: read at once
+  }
 }
 
 TEST_F(ImagesTest, NullImagesMeasureZeroAndBadPixelBuffersAreRefused) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "socket.h"
@@ -127,6 +128,101 @@ TEST_F(TcpPair, ConnectedClosesAConnectionItsPeerClosed) {
   EXPECT_FALSE(SocketConnected(server));
 }
 
+TEST_F(TcpPair, PeekShowsWaitingBytesWithoutTakingThem) {
+  char buf[16] = {};
+  EXPECT_EQ(server->Peek(buf, sizeof buf), 0);
+  client->Send("hello");
+  ASSERT_TRUE(WaitForBytes(server, 5));
+  EXPECT_EQ(server->Peek(buf, 3), 3);
+  EXPECT_EQ(std::string(buf, 3), "hel");
+  EXPECT_EQ(server->Peek(buf, sizeof buf), 5);
+  EXPECT_EQ(std::string(buf, 5), "hello");
+  EXPECT_EQ(SocketReadAvail(server), 5);
+  std::string got;
+  EXPECT_EQ(server->Recv(got, 2), 2);
+  EXPECT_EQ(server->Peek(buf, sizeof buf), 3);
+  EXPECT_EQ(std::string(buf, 3), "llo");
+  // Bytes that wait are still shown after the peer's close; then nothing is.
+  CloseSocket(client);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(server->Peek(buf, sizeof buf), 3);
+  EXPECT_EQ(server->Recv(got, 3), 3);
+  EXPECT_EQ(server->Peek(buf, sizeof buf), 0);
+  CloseSocket(server);
+  EXPECT_EQ(server->Peek(buf, sizeof buf), 0);
+  auto u = CreateUDPSocket();
+  EXPECT_EQ(u->Peek(buf, sizeof buf), 0);
+}
+
+// Each step changes what waits on the connection's near end, the listener or a UDP socket,
+// then one query is asked about all three.
+TEST_F(TcpPair, ReadySetTellsWhichSocketsHaveSomethingForAReader) {
+  auto udp = CreateUDPSocket();
+  ASSERT_TRUE(BindSocket(udp, 0));
+  auto tx = CreateUDPSocket();
+  TSocketPtr second;  // a connection waiting on the listener
+  std::string got;
+  int ip = 0, udpPort = 0;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool server, listener, udp;
+  } steps[] = {
+      {"nothing waits", [] {}, false, false, false},
+      {"bytes on the connection", [&] { client->Send("abc"); }, true, false, false},
+      {"part of them read", [&] { server->Recv(got, 1); }, true, false, false},
+      {"all of them read", [&] { server->Recv(got, 2); }, false, false, false},
+      {"a connection to accept",
+       [&] {
+         second = CreateTCPSocket();
+         ConnectSocket(second, kLoopback, port);
+       },
+       false, true, false},
+      {"it is accepted", [&] { SocketAccept(listener, 0); }, false, false, false},
+      {"an empty datagram", [&] { tx->SendTo("", kLoopback, SocketLocalPort(udp)); }, false, false, true},
+      {"it is taken", [&] { udp->RecvFrom(got, ip, udpPort); }, false, false, false},
+      {"the peer closes", [&] { CloseSocket(client); }, true, false, false},
+  };
+  TSocketSet set;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    set.Clear();
+    set.Add(server);
+    set.Add(listener);
+    set.Add(udp);
+    EXPECT_TRUE(set.Poll());
+    // Asked in another order than added.
+    EXPECT_EQ(set.MayRead(udp), step.udp);
+    EXPECT_EQ(set.MayRead(server), step.server);
+    EXPECT_EQ(set.MayRead(listener), step.listener);
+  }
+}
+
+TEST_F(TcpPair, ReadySetKnowsNothingOfWhatItDidNotAsk) {
+  TSocketSet set;
+  set.Add(server);
+  set.Add(nullptr);
+  EXPECT_TRUE(set.MayRead(server));  // not asked yet
+  ASSERT_TRUE(set.Poll());
+  EXPECT_FALSE(set.MayRead(server));
+  // Never added, null, or closed since: their own calls find out at once.
+  EXPECT_TRUE(set.MayRead(listener));
+  EXPECT_TRUE(set.MayRead(nullptr));
+  CloseSocket(server);
+  EXPECT_TRUE(set.MayRead(server));
+  set.Clear();
+  EXPECT_TRUE(set.MayRead(server));
+  // A socket closed before the query is not asked about.
+  set.Add(server);
+  EXPECT_TRUE(set.Poll());
+  EXPECT_TRUE(set.MayRead(server));
+  // Nothing added: nothing to ask.
+  TSocketSet empty;
+  EXPECT_TRUE(empty.Poll());
+}
+
 TEST_F(TcpPair, SendToAClosedPeerFailsWithoutSigpipe) {
   // With the default action a SIGPIPE would end this test program.
   auto old = std::signal(SIGPIPE, SIG_DFL);
@@ -163,6 +259,44 @@ TEST_F(TcpPair, SendGivesUpOnAPeerThatNeverReads) {
   EXPECT_LT(MsSince(t), 10000);
   // Part of the text went out, so the stream is out of step: the connection is dropped.
   EXPECT_FALSE(client->IsOpen());
+}
+
+TEST(SocketPair, CarriesBytesLikeAConnectionAndReportsTheGivenPeer) {
+  auto [nearEnd, farEnd] = TSocket::Pair(kLoopback, 4002);
+  ASSERT_TRUE(nearEnd && farEnd);
+  const std::string bytes("\x00\x08\xff\xa4", 4);
+  EXPECT_EQ(farEnd->Send(bytes), 4);
+  EXPECT_EQ(SocketReadAvail(nearEnd), 4);
+  std::string got;
+  EXPECT_EQ(nearEnd->Recv(got, 2), 2);
+  EXPECT_EQ(got, bytes.substr(0, 2));
+  EXPECT_EQ(SocketReadAvail(nearEnd), 2);
+  EXPECT_EQ(nearEnd->Send("back"), 4);
+  EXPECT_EQ(farEnd->Recv(got, 100), 4);
+  EXPECT_EQ(got, "back");
+
+  EXPECT_EQ(SocketRemoteIP(nearEnd), kLoopback);
+  EXPECT_EQ(SocketRemotePort(nearEnd), 4002);
+  EXPECT_EQ(SocketRemoteIP(farEnd), 0);
+  EXPECT_EQ(SocketLocalPort(nearEnd), 0);
+  EXPECT_TRUE(SocketConnected(nearEnd));
+  EXPECT_TRUE(SocketConnected(farEnd));
+}
+
+TEST(SocketPair, AnEndWhosePeerClosedIsFoundClosedAndSendsNothing) {
+  auto old = std::signal(SIGPIPE, SIG_DFL);
+  auto [nearEnd, farEnd] = TSocket::Pair(kLoopback, 4002);
+  ASSERT_TRUE(nearEnd && farEnd);
+  farEnd->Send("xy");
+  CloseSocket(farEnd);
+  // Bytes still waiting: the connection counts as up until they are read.
+  EXPECT_TRUE(SocketConnected(nearEnd));
+  std::string got;
+  EXPECT_EQ(nearEnd->Recv(got, 10), 2);
+  EXPECT_EQ(nearEnd->Send("ping"), 0);
+  EXPECT_FALSE(SocketConnected(nearEnd));
+  EXPECT_FALSE(nearEnd->IsOpen());
+  std::signal(SIGPIPE, old);
 }
 
 TEST(Sockets, AcceptWithTimeoutZeroNeverBlocks) {
