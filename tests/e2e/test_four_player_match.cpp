@@ -575,24 +575,26 @@ TEST_F(FourPlayerMatch, HostAndThreeJoinersPlayAMatchWithGarbageRowsAcrossTeams)
   ASSERT_TRUE(Sends(kStatus, 1, {"1", "Hana", "In game", 1, 0, 0, 1}, mark));
   ASSERT_TRUE(Sends(kStatus, 2, {"2", "Anna", "In game", 3, 0, 0, 1}, mark));
   ASSERT_TRUE(Sends(kStatus, 3, {"3", "Bela", "In game", 3, 0, 0, 1}, mark));
-  for (const auto& [p, number] : {std::pair<GameProgram*, int>{&hana, 1}, {&anna, 2}, {&bela, 3}}) {
-    ASSERT_TRUE(ShowsText(*p, 0, 700, "PlayerNum:" + std::to_string(number)));
-    for (int slot = 1; slot <= 4; ++slot) {
-      ScreenImage s;
-      ASSERT_TRUE(p->Shot(s));
-      EXPECT_GT(ImageMatch(s, *images.palya, SlotX(slot), 0), 0.5) << p->Label() << ": no board frame in slot " << slot;
-    }
-  }
-  KeepAll("04-match");
-
   // Anna clears two rows at once: pieces of the host's sequence placed by key presses, each
-  // landing checked against the board she sends.
+  // landing checked against the board she sends. Her first piece falls from the match's start,
+  // so this comes first, while the piece is still high enough to be steered on a slow build.
   const std::optional<std::vector<Placement>> plan = PlanDoubleClear(Board(), race.substr(0, 20));
   ASSERT_TRUE(plan) << "no double clear within 8 pieces of " << race.substr(0, 20);
   Board annaBoard;
   size_t cursor = start->index + 1;
   for (const Placement& piece : *plan) ASSERT_TRUE(PlacePiece(anna, 2, piece, annaBoard, cursor));
   ASSERT_EQ(annaBoard.FullRows(), 2) << annaBoard.Picture();
+
+  // The match's screens: the own number, and the four board frames, which the few cells landed
+  // so far leave mostly in view.
+  for (const auto& [p, number] : {std::pair<GameProgram*, int>{&hana, 1}, {&anna, 2}, {&bela, 3}}) {
+    ASSERT_TRUE(ShowsText(*p, 0, 700, "PlayerNum:" + std::to_string(number)));
+    ScreenImage s;
+    ASSERT_TRUE(p->Shot(s));
+    for (int slot = 1; slot <= 4; ++slot)
+      EXPECT_GT(ImageMatch(s, *images.palya, SlotX(slot), 0), 0.5) << p->Label() << ": no board frame in slot " << slot;
+  }
+  KeepAll("04-match");
 
   // With her next piece she sends it (21), the penalty "2" (22) and the board without the rows
   // (20). When gravity made the landing, Down, still held in the next frame, moves the landed

@@ -9,6 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -107,6 +110,12 @@ void SplitLines(std::string& pending, const char* data, size_t n, std::vector<st
     lines.push_back(pending.substr(0, at));
     pending.erase(0, at + 1);
   }
+}
+
+// The first line of a report of AddressSanitizer, its leak checker or UndefinedBehaviorSanitizer.
+bool StartsSanitizerReport(const std::string& line) {
+  return line.find("ERROR: AddressSanitizer") != std::string::npos ||
+         line.find("ERROR: LeakSanitizer") != std::string::npos || line.find("runtime error:") != std::string::npos;
 }
 
 int ExitCodeOf(int status) {
@@ -212,7 +221,19 @@ void ChildProcess::Stop(int graceMs) {
     kill(-pid_, SIGKILL);
     pid_ = -1;
   }
-  if (reader_.joinable()) reader_.join();
+  if (reader_.joinable()) {
+    reader_.join();
+    FailOnSanitizerReport();
+  }
+}
+
+void ChildProcess::FailOnSanitizerReport() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto first = std::find_if(err_.begin(), err_.end(), StartsSanitizerReport);
+  if (first == err_.end()) return;
+  std::string report;
+  for (auto l = first; l != err_.end(); ++l) report += "  " + *l + "\n";
+  ADD_FAILURE() << "a program the test started reported a fault:\n" << report;
 }
 
 std::vector<std::string> ChildProcess::OutLines() const {

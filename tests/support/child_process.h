@@ -35,6 +35,8 @@ class ChildProcess {
   int WaitExit(int ms);
   bool Running() { return WaitExit(0) < 0; }
   // Ends the whole process group: SIGTERM, then SIGKILL after graceMs; the program is reaped.
+  // A sanitizer's report on the program's standard error then fails the running test, however
+  // the program ended.
   void Stop(int graceMs = 1000);
 
   // Lines written so far to standard output and to standard error.
@@ -47,6 +49,7 @@ class ChildProcess {
 
  private:
   void ReadOutput(int outFd, int errFd);
+  void FailOnSanitizerReport() const;
 
   pid_t pid_ = -1;
   int exitCode_ = -1;
