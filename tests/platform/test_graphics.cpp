@@ -45,13 +45,21 @@ class GraphicsTest : public ::testing::Test {
     SetTransform(0, 1, 1);
   }
 
-  static Rgb At(int x, int y) {
+  // The frame as drawn so far; tests that read many pixels grab it once.
+  struct Shot {
     std::vector<uint32_t> px;
     int w = 0, h = 0;
-    EXPECT_TRUE(GrabFrame(px, w, h));
-    const uint32_t p = px[static_cast<size_t>(y) * w + x];
-    return {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
+    Rgb At(int x, int y) const {
+      const uint32_t p = px[static_cast<size_t>(y) * w + x];
+      return {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
+    }
+  };
+  static Shot Grab() {
+    Shot s;
+    EXPECT_TRUE(GrabFrame(s.px, s.w, s.h));
+    return s;
   }
+  static Rgb At(int x, int y) { return Grab().At(x, y); }
 
   static void ExpectNear(Rgb got, Rgb want, const std::string& where) {
     EXPECT_LE(std::abs(got.r - want.r), 1) << where << " red " << got.r << " vs " << want.r;
@@ -175,8 +183,9 @@ TEST_F(GraphicsTest, RotationTurnsClockwiseAboutTheTopLeftCorner) {
     SetTransform(c.degrees, 1, 1);
     DrawImage(strip, 100, 100);
     int lit = 0;
+    const Shot f = Grab();
     for (int y = 95; y < 106; ++y)
-      for (int x = 95; x < 106; ++x) lit += At(x, y).r + At(x, y).g + At(x, y).b > 0;
+      for (int x = 95; x < 106; ++x) lit += f.At(x, y).r + f.At(x, y).g + f.At(x, y).b > 0;
     EXPECT_EQ(lit, 3) << c.degrees << " degrees";
     for (int i = 0; i < 3; ++i)
       ExpectNear(At(c.px[i][0], c.px[i][1]), colours[i], std::to_string(c.degrees) + " degrees, texel " + std::to_string(i));
@@ -191,11 +200,12 @@ TEST_F(GraphicsTest, ScaleStretchesAboutTheHandleScaledWithTheImage) {
   SetTransform(0, 3, 2);
   DrawImage(quad, 50, 50);
   const Rgb want[2][2] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
+  const Shot f = Grab();
   for (int y = 46; y < 54; ++y) {
     for (int x = 45; x < 55; ++x) {
       const bool inside = x >= 47 && x < 53 && y >= 48 && y < 52;
       const Rgb w = inside ? want[(y - 48) / 2][(x - 47) / 3] : Rgb{0, 0, 0};
-      ExpectNear(At(x, y), w, "(" + std::to_string(x) + ", " + std::to_string(y) + ")");
+      ExpectNear(f.At(x, y), w, "(" + std::to_string(x) + ", " + std::to_string(y) + ")");
     }
   }
 }
@@ -204,8 +214,9 @@ TEST_F(GraphicsTest, TurnedSquareCoversItsAreaAndNothingBeyondItsEdges) {
   SetTransform(30, 1, 1);
   DrawImage(Filled(10, 10, 255, 255, 255, 255), 200, 200);
   int lit = 0;
+  const Shot f = Grab();
   for (int y = 190; y < 220; ++y)
-    for (int x = 185; x < 215; ++x) lit += At(x, y).r > 0;
+    for (int x = 185; x < 215; ++x) lit += f.At(x, y).r > 0;
   EXPECT_GE(lit, 90);
   EXPECT_LE(lit, 110);
   // Corners at (200, 200), (208.66, 205), (203.66, 213.66) and (195, 208.66).
@@ -236,15 +247,16 @@ TEST_F(GraphicsTest, TextUnderHandleAndTransformLandsAtItsScaledCorner) {
   // Every lit pixel of a glyph lies in its 16 by 40 cell, and the second H is the first
   // moved 16 to the right.
   int lit = 0;
+  const Shot f = Grab();
   for (int y = 690; y < 750; ++y) {
     for (int x = 440; x < 500; ++x) {
-      const Rgb p = At(x, y);
+      const Rgb p = f.At(x, y);
       if (p.r == 0) continue;
       ++lit;
       EXPECT_TRUE(x >= 450 && x < 482 && y >= 700 && y < 740) << "lit at " << x << ", " << y;
       ExpectNear(p, {200, 0, 0}, "text colour");
       if (x < 466) {
-        EXPECT_EQ(At(x + 16, y).r, 200) << x << ", " << y;
+        EXPECT_EQ(f.At(x + 16, y).r, 200) << x << ", " << y;
       }
     }
   }
@@ -382,11 +394,12 @@ TEST_F(GraphicsTest, VeryLongTextShowsWhatFitsOnScreen) {
   DrawText(text, 0, 0);
   SetTransform(0, 2, 2);
   DrawText(text, 0, 100);
+  const Shot f = Grab();
   for (int c = 0; c < kFontCellW; ++c) {
     for (int r = 0; r < kFontCellH; ++r) {
-      EXPECT_EQ(At(c, r).r > 0, FontPixel('H', c, r)) << c << ", " << r;
-      EXPECT_EQ(At(1016 + c, r).r > 0, FontPixel('H', c, r)) << c << ", " << r;
-      EXPECT_EQ(At(2 * c, 100 + 2 * r).r > 0, FontPixel('H', c, r)) << c << ", " << r;
+      EXPECT_EQ(f.At(c, r).r > 0, FontPixel('H', c, r)) << c << ", " << r;
+      EXPECT_EQ(f.At(1016 + c, r).r > 0, FontPixel('H', c, r)) << c << ", " << r;
+      EXPECT_EQ(f.At(2 * c, 100 + 2 * r).r > 0, FontPixel('H', c, r)) << c << ", " << r;
     }
   }
 }
