@@ -52,7 +52,7 @@ class OxNetClient {
   std::string Info;
   int LastHeardFrom = 0;
   int StartTime = 0;
-  OxNetObjectList SyncObjects = std::make_shared<TList<std::any>>();
+  OxNetObjectList SyncObjects;
   int UpdateFrequency = 0;
   std::string SyncData;
   int WaitingPing = 0;

@@ -44,14 +44,13 @@ std::shared_ptr<Tick> Tick::Create(int LifeTime) {
 
 std::shared_ptr<FrequencyChecker> FrequencyChecker::Start() { return std::make_shared<FrequencyChecker>(); }
 
-void FrequencyChecker::Add(int Time) { FrequencyList->AddFirst(Tick::Create(Time)); }
+void FrequencyChecker::Add(int Time) { FrequencyList.AddFirst(Tick::Create(Time)); }
 
 void FrequencyChecker::Update() {
-  if (!FrequencyList) return;
   const uint32_t now = static_cast<uint32_t>(MilliSecs());
-  auto ticks = FrequencyList->ToVector();
-  FrequencyList->Clear();
+  auto ticks = FrequencyList.ToVector();
+  FrequencyList.Clear();
   for (auto& t : ticks)
-    if (static_cast<int32_t>(now - static_cast<uint32_t>(t->EndTime)) <= 0) FrequencyList->AddLast(t);
-  Frequency = FrequencyList->Count();
+    if (static_cast<int32_t>(now - static_cast<uint32_t>(t->EndTime)) <= 0) FrequencyList.AddLast(t);
+  Frequency = FrequencyList.Count();
 }

@@ -7,7 +7,8 @@
 #include "list.h"
 
 // A list kept for objects of any kind; the library neither fills nor reads the ones it has.
-using OxNetObjectList = std::shared_ptr<TList<std::any>>;
+// Held by value: each belongs to the one record or checker that carries it.
+using OxNetObjectList = TList<std::any>;
 
 class FPS {
  public:
@@ -30,8 +31,8 @@ class FrequencyChecker {
  public:
   int Frequency = 0;  // ticks alive at the last Update
   int AvgFreq = 0;
-  std::shared_ptr<TList<Tick>> FrequencyList = std::make_shared<TList<Tick>>();
-  OxNetObjectList AverageList = std::make_shared<TList<std::any>>();
+  TList<Tick> FrequencyList;
+  OxNetObjectList AverageList;
 
   static std::shared_ptr<FrequencyChecker> Start();
   // Counts an event for the next Time ms.

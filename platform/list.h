@@ -30,7 +30,7 @@ class TList {
  public:
   class iterator {
    public:
-    explicit iterator(std::shared_ptr<Node> n, const Node* end) : node_(std::move(n)), end_(end) { skip(); }
+    explicit iterator(std::shared_ptr<Node> n = nullptr) : node_(std::move(n)) { skip(); }
     const Ptr& operator*() const { return node_->value; }
     const Ptr* operator->() const { return &node_->value; }
     iterator& operator++() {
@@ -43,48 +43,46 @@ class TList {
 
    private:
     void skip() {
-      while (node_ && node_.get() != end_ && node_->removed) node_ = node_->next;
+      while (node_ && node_->removed) node_ = node_->next;
     }
     std::shared_ptr<Node> node_;
-    const Node* end_;
   };
 
-  TList() : head_(std::make_shared<Node>()), tail_(std::make_shared<Node>()) {
-    head_->next = tail_;
-    tail_->prev = head_.get();
-  }
+  // An empty list holds no memory of its own: peers and messages carry lists that mostly
+  // stay empty.
+  TList() = default;
   ~TList() { Clear(); }
   TList(const TList&) = delete;
   TList& operator=(const TList&) = delete;
 
-  iterator begin() const { return iterator(head_->next, tail_.get()); }
-  iterator end() const { return iterator(tail_, tail_.get()); }
+  iterator begin() const { return iterator(head_.next); }
+  iterator end() const { return iterator(); }
 
-  void AddLast(Ptr v) { InsertBefore(tail_.get(), std::move(v)); }
-  void AddFirst(Ptr v) { InsertBefore(head_->next.get(), std::move(v)); }
+  void AddLast(Ptr v) { InsertAfter(last_, std::move(v)); }
+  void AddFirst(Ptr v) { InsertAfter(&head_, std::move(v)); }
 
   int Count() const { return count_; }
   bool IsEmpty() const { return count_ == 0; }
-  Ptr First() const { return count_ ? head_->next->value : nullptr; }
-  Ptr Last() const { return count_ ? tail_->prev->value : nullptr; }
+  Ptr First() const { return count_ ? head_.next->value : nullptr; }
+  Ptr Last() const { return count_ ? last_->value : nullptr; }
 
   Ptr RemoveFirst() {
     if (!count_) return nullptr;
-    Ptr v = head_->next->value;
-    Unlink(head_->next.get());
+    Ptr v = head_.next->value;
+    Unlink(head_.next.get());
     return v;
   }
   Ptr RemoveLast() {
     if (!count_) return nullptr;
-    Ptr v = tail_->prev->value;
-    Unlink(tail_->prev);
+    Ptr v = last_->value;
+    Unlink(last_);
     return v;
   }
 
   // Removes the first element that compares equal to `v` by the element's own Compare
   // (or by `cmp` when given). True when one was removed.
   bool Remove(const T& v, const CompareFn& cmp = nullptr) {
-    for (Node* n = head_->next.get(); n != tail_.get(); n = n->next.get()) {
+    for (Node* n = head_.next.get(); n; n = n->next.get()) {
       const int c = cmp ? cmp(*n->value, v) : n->value->Compare(v);
       if (c == 0) {
         Unlink(n);
@@ -95,7 +93,7 @@ class TList {
   }
   // Removes this very object (identity, not comparison). True when it was listed.
   bool RemoveExact(const T* p) {
-    for (Node* n = head_->next.get(); n != tail_.get(); n = n->next.get()) {
+    for (Node* n = head_.next.get(); n; n = n->next.get()) {
       if (n->value.get() == p) {
         Unlink(n);
         return true;
@@ -104,14 +102,14 @@ class TList {
     return false;
   }
   bool Contains(const T* p) const {
-    for (Node* n = head_->next.get(); n != tail_.get(); n = n->next.get())
+    for (Node* n = head_.next.get(); n; n = n->next.get())
       if (n->value.get() == p) return true;
     return false;
   }
 
   void Clear() {
     // Iteratively, so a long chain is not freed by deep recursion.
-    while (count_) Unlink(head_->next.get());
+    while (count_) Unlink(head_.next.get());
   }
 
   // Stable merge sort by Compare (or `cmp`). Ascending takes the right element first only
@@ -141,18 +139,20 @@ class TList {
   std::vector<Ptr> ToVector() const {
     std::vector<Ptr> out;
     out.reserve(count_);
-    for (Node* n = head_->next.get(); n != tail_.get(); n = n->next.get()) out.push_back(n->value);
+    for (Node* n = head_.next.get(); n; n = n->next.get()) out.push_back(n->value);
     return out;
   }
 
  private:
-  void InsertBefore(Node* at, Ptr v) {
+  void InsertAfter(Node* p, Ptr v) {
     auto n = std::make_shared<Node>();
     n->value = std::move(v);
-    Node* p = at->prev;
-    n->next = p->next;  // the shared owner of `at`
+    n->next = p->next;
     n->prev = p;
-    at->prev = n.get();
+    if (n->next)
+      n->next->prev = n.get();
+    else
+      last_ = n.get();
     p->next = std::move(n);
     ++count_;
   }
@@ -160,12 +160,18 @@ class TList {
     Node* p = n->prev;
     std::shared_ptr<Node> keep = p->next;  // n itself
     p->next = n->next;
-    n->next->prev = p;
+    if (n->next)
+      n->next->prev = p;
+    else
+      last_ = p;
     n->removed = true;  // n->next stays, for a walk that stands on n
     n->prev = nullptr;
     --count_;
   }
 
-  std::shared_ptr<Node> head_, tail_;
+  // The chain hangs from head_, which no walk ever stands on, so it lives in the list
+  // itself; a walk ends where a next is missing.
+  Node head_;
+  Node* last_ = &head_;
   int count_ = 0;
 };

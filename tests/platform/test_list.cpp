@@ -171,7 +171,7 @@ TEST(List, DroppingAWalkOverALongClearedListDoesNotExhaustTheStack) {
   auto walk = list->begin();
   list->Clear();  // the walk alone now holds the chain of removed elements
   list.reset();
-  walk = ItemList::iterator(nullptr, nullptr);
+  walk = ItemList::iterator();
   SUCCEED();
 }
 
