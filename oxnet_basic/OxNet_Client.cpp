@@ -10,7 +10,7 @@
 int OxNetClient::ClientCount = 0;
 int OxNetClient::SortMode = 1;
 
-OxNetClient::OxNetClient() {
+OxNetClient::OxNetClient(MadeByCreate) {
   StartTime = MilliSecs();
   LastHeardFrom = StartTime;
   Send = FrequencyChecker::Start();
@@ -19,7 +19,7 @@ OxNetClient::OxNetClient() {
 
 OxNetClientPtr OxNetClient::Create(int ClientID, int ClientIP, int ClientPort, const std::string& ClientName,
                                    const std::string& ClientInfo) {
-  OxNetClientPtr c(new OxNetClient());
+  OxNetClientPtr c = std::make_shared<OxNetClient>(MadeByCreate{});
   c->Net_ID = ClientID;
   c->IP = ClientIP;
   c->UDP_Port = ClientPort;

@@ -112,5 +112,9 @@ class OxNetClient {
   int CompareName(const OxNetClient& O) const;
 
  private:
-  OxNetClient();
+  // Only Create makes records; the key lets it make each in one allocation with its count.
+  struct MadeByCreate {};
+
+ public:
+  explicit OxNetClient(MadeByCreate);
 };
