@@ -13,8 +13,6 @@ int OxNetClient::SortMode = 1;
 OxNetClient::OxNetClient(MadeByCreate) {
   StartTime = MilliSecs();
   LastHeardFrom = StartTime;
-  Send = FrequencyChecker::Start();
-  Receive = FrequencyChecker::Start();
 }
 
 OxNetClientPtr OxNetClient::Create(int ClientID, int ClientIP, int ClientPort, const std::string& ClientName,

@@ -61,7 +61,7 @@ class OxNetClient {
   int PingsReturnedby = 0;
   int Latency = 0;
   int PingMedian = 0, PingMin = 0, PingMax = 0;
-  std::shared_ptr<FrequencyChecker> Receive, Send;
+  FrequencyChecker Receive, Send;
   int BytesSentTo = 0;
   int BytesReceivedFrom = 0;
   int DataSentTo = 0;

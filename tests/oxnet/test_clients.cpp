@@ -44,7 +44,6 @@ TEST_F(PeerRecords, MakingARecordListsAndCountsIt) {
   EXPECT_EQ(c->TCP_Port, 1050);
   EXPECT_EQ(c->StartTime, 5250);
   EXPECT_EQ(c->LastHeardFrom, 5250);
-  EXPECT_TRUE(c->Send && c->Receive);
 
   // A second interface call changes nothing.
   OrvexNet::OpenNetworkInterface();
