@@ -23,6 +23,7 @@ constexpr int kConnectLimitMs = 21000;
 // A send waits at most this long for room in the connection's buffer.
 constexpr int kSendLimitMs = 5000;
 constexpr size_t kDatagramBuffer = 64 * 1024;
+constexpr size_t kSetRoom = 8;
 
 // Real elapsed time for the socket's own limits: a test's fake clock must not stretch them.
 int64_t NowMs() {
@@ -277,7 +278,10 @@ void TSocketSet::Clear() {
 }
 
 void TSocketSet::Add(const TSocketPtr& s) {
-  if (s) entries_.push_back({s, true});  // may have something until asked
+  if (!s) return;
+  // Room for a host's few connections at once rather than growing one by one in a new set.
+  if (entries_.empty()) entries_.reserve(kSetRoom);
+  entries_.push_back({s, true});  // may have something until asked
 }
 
 bool TSocketSet::Poll() {
