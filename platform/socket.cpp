@@ -377,7 +377,16 @@ int HostIp(const std::string& name, int index) {
 }
 
 std::string DottedIP(int ip) {
+  // Written digit by digit into one text: the library's trace lines ask for it at every send.
   const uint32_t v = static_cast<uint32_t>(ip);
-  return std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 255) + "." + std::to_string((v >> 8) & 255) + "." +
-         std::to_string(v & 255);
+  std::string out;
+  out.reserve(15);
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const uint32_t b = (v >> shift) & 255;
+    if (b >= 100) out += static_cast<char>('0' + b / 100);
+    if (b >= 10) out += static_cast<char>('0' + b / 10 % 10);
+    out += static_cast<char>('0' + b % 10);
+    if (shift > 0) out += '.';
+  }
+  return out;
 }

@@ -516,7 +516,7 @@ TEST(Sockets, DottedIPWritesFourDecimalBytes) {
     int ip;
     const char* text;
   } cases[] = {{kLoopback, "127.0.0.1"}, {0, "0.0.0.0"}, {-1, "255.255.255.255"},
-               {-1073741292, "192.0.2.20"}, {167772162, "10.0.0.2"}};
+               {-1073741292, "192.0.2.20"}, {167772162, "10.0.0.2"}, {1684605445, "100.105.10.5"}};
   for (const auto& c : cases) EXPECT_EQ(DottedIP(c.ip), c.text);
 }
 
