@@ -253,8 +253,9 @@ class OrvexNet {
   // reading; its steps touch only those. Empty outside the cycle, where every socket may.
   TSocketSet Readiness;
   void AskReadiness();
-  // Where a receive lands before its bytes join their connection's; made at the first one.
-  std::vector<char> ReceiveScratch;
+  // Where a receive lands before its bytes join their connection's; made at the first one
+  // and kept for the program, so that a new network object does not make it again.
+  static inline thread_local std::vector<char> ReceiveScratch;
   // The host's new connections: takes a step of each one's first frame, then accepts those
   // that wait, making room within the bounds.
   void PendingStep();
