@@ -29,14 +29,18 @@ void Check(bool ok) {
   if (!ok) abort();
 }
 
-bool GridSound(const PalyaGrid& g) {
+// The harness's own checks run after every record; their branches are not the game's, so
+// they give the fuzzer no coverage to chase and are left out of its instrumentation.
+#define HARNESS_CHECK __attribute__((no_sanitize("coverage")))
+
+HARNESS_CHECK bool GridSound(const PalyaGrid& g) {
   for (const auto& col : g)
     for (const std::string& cell : col)
       if (cell.size() != 1 || !IsBoardCell(cell[0])) return false;
   return true;
 }
 
-bool PoolSound(const ElemPool& pool) {
+HARNESS_CHECK bool PoolSound(const ElemPool& pool) {
   for (int i = 0; i < POOL_SLOTS; ++i) {
     const auto& slot = pool[i];
     if (!slot) continue;
@@ -46,18 +50,19 @@ bool PoolSound(const ElemPool& pool) {
   return true;
 }
 
-bool CellsSound(const ElemCells& cells) {
+HARNESS_CHECK bool CellsSound(const ElemCells& cells) {
   for (const auto& cell : cells)
     if (cell && !IsPieceLetter(cell->ElementType)) return false;
   return true;
 }
 
-void CheckState() {
+HARNESS_CHECK void CheckState() {
   for (const PalyaGrid* g : {&Palya1, &RPalya2, &RPalya3, &RPalya4}) Check(GridSound(*g));
   for (const ElemPool* p : {&Palya1Elem, &Palya2Elem, &Palya3Elem, &Palya4Elem}) Check(PoolSound(*p));
   for (const ElemCells* c : {&RemoteElements2, &RemoteElements3, &RemoteElements4}) Check(CellsSound(*c));
   Check(PlayerNumber.empty() || (PlayerNumber.size() == 1 && PlayerNumber[0] >= '1' && PlayerNumber[0] <= '4'));
-  Check(RaceString.size() == RACE_LEN && RaceString.find_first_not_of("IJLOSTZ") == std::string::npos);
+  Check(RaceString.size() == RACE_LEN);
+  for (const char c : RaceString) Check(c == 'I' || c == 'J' || c == 'L' || c == 'O' || c == 'S' || c == 'T' || c == 'Z');
 }
 
 // One frame of the own piece, as the match runs it.
