@@ -16,6 +16,7 @@
 
 #include "OxNet_Commands_Basic.h"
 #include "bench_child.h"
+#include "bench_host.h"
 #include "debuglog.h"
 
 namespace {
@@ -27,13 +28,6 @@ using Steady = std::chrono::steady_clock;
 
 const std::string kPayload(100, 'p');
 constexpr int kLoopback = 0x7F000001;
-
-// Hosts on a free port; the port, or 0.
-int HostOnFreePort() {
-  for (int p = 40000 + static_cast<int>(getpid()) % 10000, tries = 0; tries < 200; ++p, ++tries)
-    if (OxNet_HostTCP(p) == 1) return p;
-  return 0;
-}
 
 // The middle of the values (the upper middle of an even count).
 double Median(std::vector<double> v) {

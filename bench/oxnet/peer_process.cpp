@@ -14,6 +14,7 @@
 
 #include "OxNet_Commands_Basic.h"
 #include "bench_child.h"
+#include "bench_host.h"
 #include "debuglog.h"
 
 using Steady = std::chrono::steady_clock;
@@ -73,8 +74,7 @@ bool Peer::Connect() {
   OxNet_ResetModule();
   OxNet_SetName(spec_.name);
   if (spec_.role == PeerRole::Host) {
-    for (int p = 42000 + static_cast<int>(getpid()) % 9000, tries = 0; tries < 200 && hostPort_ == 0; ++p, ++tries)
-      if (OxNet_HostTCP(p) == 1) hostPort_ = p;
+    hostPort_ = HostOnFreePort(42000);
     if (hostPort_ == 0) return false;
     Say("hosting " + std::to_string(hostPort_) + " " + std::to_string(OxNet->DisconnectTime));
   } else {
