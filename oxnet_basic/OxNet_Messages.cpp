@@ -72,13 +72,4 @@ void OxNetMessage::Debug() {
   }
 }
 
-OxNetMessagePtr OrvexNet::GetMessageType(int MsgType) {
-  for (const auto& m : OxNetList) {
-    if (m->MType == MsgType) {
-      OxNetMessagePtr taken = m;
-      taken->Remove();
-      return taken;
-    }
-  }
-  return nullptr;
-}
+OxNetMessagePtr OrvexNet::GetMessageType(int MsgType) { return OxNetList.TakeNewest(MsgType); }

@@ -58,6 +58,10 @@ class OxNetMessage : public std::enable_shared_from_this<OxNetMessage> {
   void PingEcho();
   void PingRoute();
   void PingRouteReturn();
+
+ private:
+  friend class OxNetPublicList;
+  OxNetPublicList::Links PublicLinks;
 };
 
 // The public list: made at module start, never cleared by the library.

@@ -1,41 +1,89 @@
 #include "OxNet_PublicList.h"
 
-#include <tuple>
-
 #include "OxNet_Counters.h"
 #include "OxNet_Messages.h"
 #include "clock.h"
 #include "debuglog.h"
 
-bool OxNetPublicList::Allowance::operator<(const Allowance& o) const {
-  return std::tie(Kind, Listed, Id) < std::tie(o.Kind, o.Listed, o.Id);
+OxNetPublicList::Links& OxNetPublicList::LinksOf(OxNetMessage& m) { return m.PublicLinks; }
+
+void OxNetPublicList::Link(Ptr m) {
+  Links& l = LinksOf(*m);
+  if (l.list) l.list->Unlink(l);
+  l.self = std::move(m);
+  l.list = this;
+  l.newer = nullptr;
+  l.older = newest_;
+  if (newest_)
+    newest_->newer = &l;
+  else
+    oldest_ = &l;
+  newest_ = &l;
+  ++count_;
+}
+
+OxNetPublicList::Ptr OxNetPublicList::Unlink(Links& l) {
+  (l.newer ? l.newer->older : newest_) = l.older;
+  (l.older ? l.older->newer : oldest_) = l.newer;
+  l.newer = l.older = nullptr;
+  l.list = nullptr;
+  --count_;
+  if (l.counted) {
+    l.counted = false;
+    const size_t i = Find(l.who);
+    if (i < held_.size()) {
+      Held& held = held_[i];
+      held.bytes -= l.bytes;
+      if (--held.count == 0) {
+        held = held_.back();
+        held_.pop_back();
+      }
+    }
+  }
+  return std::move(l.self);
+}
+
+size_t OxNetPublicList::Find(const Allowance& who) const {
+  size_t i = 0;
+  while (i < held_.size() && !(held_[i].who == who)) ++i;
+  return i;
 }
 
 void OxNetPublicList::Add(Ptr m, const Allowance& who) {
-  const OxNetMessage* p = m.get();
   const size_t bytes = m->Data.size();
-  Forget(p);  // a record added twice counts once
-  list_.AddFirst(std::move(m));
-  counted_[p] = Entry{who, bytes};
-  Held& held = held_[who];
-  held.order.push_back(p);
+  Links& l = LinksOf(*m);
+  Link(std::move(m));
+  l.counted = true;
+  l.who = who;
+  l.bytes = bytes;
+  size_t i = Find(who);
+  if (i == held_.size()) held_.push_back(Held{who});
+  Held& held = held_[i];
+  ++held.count;
   held.bytes += bytes;
-  while (held.order.size() > 1 && (held.order.size() > static_cast<size_t>(MaxCount) || held.bytes > MaxBytes))
-    DropOldest(who, held);
+  // Dropping an older record never empties this allowance, so its place in held_ stays.
+  while (held.count > 1 && (held.count > MaxCount || held.bytes > MaxBytes))
+    if (!DropOldest(i)) break;
 }
 
-void OxNetPublicList::DropOldest(const Allowance& who, Held& held) {
+void OxNetPublicList::AddFirst(Ptr m) { Link(std::move(m)); }
+
+bool OxNetPublicList::DropOldest(size_t i) {
+  Held& held = held_[i];
   const int now = MilliSecs();
   if (!held.dropped || OxNet_ElapsedMs(held.lastDrop) > BurstGapMs)
-    DebugLog("Public list: " + Describe(who) + " over " + std::to_string(MaxCount) + " waiting or " +
+    DebugLog("Public list: " + Describe(held.who) + " over " + std::to_string(MaxCount) + " waiting or " +
              std::to_string(MaxBytes) + " bytes; the oldest are dropped");
   held.dropped = true;
   held.lastDrop = now;
-  const OxNetMessage* oldest = held.order.front();
-  held.order.pop_front();
-  held.bytes -= counted_[oldest].bytes;
-  counted_.erase(oldest);
-  list_.RemoveExact(oldest);
+  // Only a flood gets here, and the list is bounded: a walk from the oldest end is enough.
+  for (Links* l = oldest_; l; l = l->newer) {
+    if (l->counted && l->who == held.who) {
+      Unlink(*l);
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string OxNetPublicList::Describe(const Allowance& who) {
@@ -44,37 +92,24 @@ std::string OxNetPublicList::Describe(const Allowance& who) {
   return "events of type " + std::to_string(who.Kind) + " about " + whom;
 }
 
-void OxNetPublicList::Forget(const OxNetMessage* m) {
-  const auto entry = counted_.find(m);
-  if (entry == counted_.end()) return;
-  const auto held = held_.find(entry->second.who);
-  if (held != held_.end()) {
-    auto& order = held->second.order;
-    for (auto it = order.begin(); it != order.end(); ++it) {
-      if (*it != m) continue;
-      order.erase(it);
-      break;
-    }
-    held->second.bytes -= entry->second.bytes;
-    if (order.empty()) held_.erase(held);
-  }
-  counted_.erase(entry);
+OxNetPublicList::Ptr OxNetPublicList::TakeNewest(int MType) {
+  for (Links* l = newest_; l; l = l->older)
+    if (l->self->MType == MType) return Unlink(*l);
+  return nullptr;
 }
 
-bool OxNetPublicList::RemoveExact(const OxNetMessage* m) {
-  if (!list_.RemoveExact(m)) return false;
-  Forget(m);
+bool OxNetPublicList::RemoveExact(OxNetMessage* m) {
+  if (!m) return false;
+  Links& l = LinksOf(*m);
+  if (l.list != this) return false;
+  Unlink(l);
   return true;
 }
 
-OxNetPublicList::Ptr OxNetPublicList::RemoveLast() {
-  Ptr m = list_.RemoveLast();
-  if (m) Forget(m.get());
-  return m;
-}
+OxNetPublicList::Ptr OxNetPublicList::RemoveLast() { return oldest_ ? Unlink(*oldest_) : nullptr; }
 
 void OxNetPublicList::Clear() {
-  list_.Clear();
+  // One record at a time from the oldest end: releasing one never reaches another.
+  while (oldest_) Unlink(*oldest_);
   held_.clear();
-  counted_.clear();
 }

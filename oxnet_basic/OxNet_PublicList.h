@@ -4,20 +4,15 @@
 // are dropped, so a flooding peer can only push out what it left waiting itself.
 #pragma once
 #include <cstddef>
-#include <deque>
-#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
-
-#include "list.h"
+#include <vector>
 
 class OxNetMessage;
 
 class OxNetPublicList {
  public:
   using Ptr = std::shared_ptr<OxNetMessage>;
-  using iterator = TList<OxNetMessage>::iterator;
 
   // Far above what the game leaves waiting from one player (a few records of each code),
   // and still a small list to walk for every code the application polls.
@@ -33,42 +28,92 @@ class OxNetPublicList {
     int Kind = 0;
     bool Listed = false;
     int Id = 0;
-    bool operator<(const Allowance& o) const;
+    bool operator==(const Allowance& o) const { return Kind == o.Kind && Listed == o.Listed && Id == o.Id; }
   };
 
-  iterator begin() const { return list_.begin(); }
-  iterator end() const { return list_.end(); }
-  int Count() const { return list_.Count(); }
-  bool IsEmpty() const { return list_.IsEmpty(); }
-  Ptr First() const { return list_.First(); }
+  // What the list keeps in each record: the record is its own list node, so that queuing and
+  // taking a message allocate nothing. A copy of a record is in no list.
+  struct Links {
+    Links() = default;
+    Links(const Links&) {}
+    Links& operator=(const Links&) { return *this; }
+
+   private:
+    friend class OxNetPublicList;
+    Ptr self;  // the list's hold on its record while listed
+    OxNetPublicList* list = nullptr;
+    Links* newer = nullptr;
+    Links* older = nullptr;
+    bool counted = false;  // against `who`, with `bytes`
+    Allowance who;
+    size_t bytes = 0;
+  };
+
+  // A walk from the newest record to the oldest. Taking off the record that a walk stands on
+  // ends what that walk may do.
+  class iterator {
+   public:
+    explicit iterator(const Links* at = nullptr) : at_(at) {}
+    const Ptr& operator*() const { return at_->self; }
+    const Ptr* operator->() const { return &at_->self; }
+    iterator& operator++() {
+      at_ = at_->older;
+      return *this;
+    }
+    bool operator==(const iterator& o) const { return at_ == o.at_; }
+    bool operator!=(const iterator& o) const { return at_ != o.at_; }
+
+   private:
+    const Links* at_;
+  };
+
+  OxNetPublicList() = default;
+  OxNetPublicList(const OxNetPublicList&) = delete;
+  OxNetPublicList& operator=(const OxNetPublicList&) = delete;
+  ~OxNetPublicList() { Clear(); }
+
+  iterator begin() const { return iterator(newest_); }
+  iterator end() const { return iterator(); }
+  int Count() const { return count_; }
+  bool IsEmpty() const { return count_ == 0; }
+  Ptr First() const { return newest_ ? newest_->self : nullptr; }
 
   // At the front, counted against `who`; then that allowance's oldest records go while it
-  // is over its count or byte total (never the record just added).
+  // is over its count or byte total (never the record just added). A record that is listed
+  // already moves to the front.
   void Add(Ptr m, const Allowance& who);
   // At the front, counted against nothing: the application's own messages are its to bound.
-  void AddFirst(Ptr m) { list_.AddFirst(std::move(m)); }
+  void AddFirst(Ptr m);
+  // The newest record of that type, taken off; null when none waits.
+  Ptr TakeNewest(int MType);
   // Takes this very record out; true when it was listed.
-  bool RemoveExact(const OxNetMessage* m);
+  bool RemoveExact(OxNetMessage* m);
   Ptr RemoveLast();
   void Clear();
 
  private:
+  // An allowance that has records waiting.
   struct Held {
-    std::deque<const OxNetMessage*> order;  // oldest first
+    Allowance who;
+    int count = 0;
     size_t bytes = 0;
     bool dropped = false;  // a burst of drops has begun
     int lastDrop = 0;
   };
-  struct Entry {
-    Allowance who;
-    size_t bytes = 0;
-  };
-  // Takes the record out of its allowance's books, if it is counted.
-  void Forget(const OxNetMessage* m);
-  void DropOldest(const Allowance& who, Held& held);
+  static Links& LinksOf(OxNetMessage& m);
+  void Link(Ptr m);
+  // Takes a listed record out, and out of its allowance's books; the list's hold on it.
+  Ptr Unlink(Links& l);
+  // Index in held_ of the allowance, or held_.size().
+  size_t Find(const Allowance& who) const;
+  // False when no record of that allowance is listed, so that a fault in the books cannot
+  // hold the caller in a loop.
+  bool DropOldest(size_t held);
   static std::string Describe(const Allowance& who);
 
-  TList<OxNetMessage> list_;
-  std::map<Allowance, Held> held_;
-  std::unordered_map<const OxNetMessage*, Entry> counted_;
+  Links* newest_ = nullptr;
+  Links* oldest_ = nullptr;
+  int count_ = 0;
+  // Few at a time: one per sender and per kind of event about a peer that has records waiting.
+  std::vector<Held> held_;
 };

@@ -1,6 +1,7 @@
 // Message records and the two queues: internal oldest first, public newest first.
 #include <gtest/gtest.h>
 
+#include "OxNet_Commands_Basic.h"
 #include "OxNet_Core.h"
 #include "oxnet_fixture.h"
 
@@ -65,6 +66,46 @@ TEST_F(Queues, InternalListIsOldestFirstAndSwitchMovesToThePublicFront) {
   second->Remove();
   second->Remove();
   EXPECT_EQ(PublicData(), (std::vector<std::string>{"public"}));
+}
+
+TEST_F(Queues, AnAllowanceOverItsBoundDropsItsOwnOldestPastOlderRecordsOfOthers) {
+  // Older than every flood: the application's own message (counted against nothing), a
+  // listed peer's message and an event about an id without a record. Peer 2's allowance
+  // empties once before the floods and comes back.
+  Net();
+  OxNetMy->Net_ID = 1;
+  for (int id : {2, 3}) OxNetClient::Create(id, 1, 1, "", "");
+  OxNet_SendSelf(5, "own");
+  OxNetMessage::Create(5, 3, 0, 0, "from 3", 1, 1)->AddPublic();
+  OxNetMessage::Create(OrvexNet::PUBLIC_MSG_ClientLeft, 900, 0, 0, "left", 1, 1)->AddPublic();
+  OxNetMessage::Create(5, 2, 0, 0, "early", 1, 1)->AddPublic();
+  ASSERT_EQ(OrvexNet::GetMessageType(5)->Data, "early");
+  for (int i = 0; i < 300; ++i) {
+    OxNetMessage::Create(5, 1000 + i, 0, 0, "made-up", 1, 1)->AddPublic();
+    OxNetMessage::Create(5, 2, 0, 0, "flood", 1, 1)->AddPublic();
+  }
+  int own = 0, from3 = 0, left = 0, madeUp = 0, flood = 0;
+  for (const auto& m : OxNetList) {
+    own += m->Data == "own";
+    from3 += m->Data == "from 3";
+    left += m->Data == "left";
+    madeUp += m->Data == "made-up";
+    flood += m->Data == "flood";
+  }
+  EXPECT_EQ(std::vector<int>({own, from3, left, madeUp, flood}),
+            std::vector<int>({1, 1, 1, OxNetPublicList::MaxCount, OxNetPublicList::MaxCount}));
+  EXPECT_EQ(OxNetList.Count(), 3 + 2 * OxNetPublicList::MaxCount);
+}
+
+TEST_F(Queues, ARecordQueuedTwiceWaitsOnceAtTheFront) {
+  Net();
+  auto m = Msg(5, "twice");
+  m->AddPublic();
+  Msg(8, "other")->AddPublic();
+  m->AddPublic();
+  EXPECT_EQ(PublicData(), (std::vector<std::string>{"twice", "other"}));
+  EXPECT_EQ(OrvexNet::GetMessageType(5), m);
+  EXPECT_EQ(OrvexNet::GetMessageType(5), nullptr);
 }
 
 TEST_F(Queues, WithoutANetworkObjectTheInternalListIsOutOfReach) {
