@@ -91,7 +91,11 @@ int OxNet_GetMsg(int MsgType) {
   if (!m) return 0;
   OxNet->Data = m->Data;
   OxNet->ID = m->From;
-  OxNetData = m->Data;
+  // A record that nobody else holds gives its text away instead of a second copy.
+  if (m.use_count() == 1)
+    OxNetData.swap(m->Data);
+  else
+    OxNetData = m->Data;
   OxNetID = m->From;
   return m->From;
 }

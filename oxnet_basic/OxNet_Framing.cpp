@@ -16,6 +16,15 @@ void AddTo(int& figure, size_t n) {
 
 std::string Dec(long long v) { return std::to_string(v); }
 
+// Gives a large text's room back when it goes out of use, as a connection's receive buffer
+// does, and keeps a small one's for the next use.
+struct KeptSmall {
+  std::string& text;
+  ~KeptSmall() {
+    if (text.capacity() > OxNetReceiveBuffer::KeptCapacity) std::string().swap(text);
+  }
+};
+
 }  // namespace
 
 bool OrvexNet::AcceptedFromNetwork(int MType) const {
@@ -194,18 +203,21 @@ bool OrvexNet::ParseInput(const std::string& NewData, int FromIP, int FromPort, 
 }
 
 void OrvexNet::Deliver(const OxNetMessagePtr& m, size_t Length) {
-  if (m->MType > OxNet_MSG_Start)
-    m->AddPublic();
-  else
-    m->AddInternal();
   const int now = MilliSecs();
+  bool listed = false;
   for (const auto& c : ClientList) {
     if (c->Net_ID != m->From) continue;
+    listed = true;
     c->LastHeardFrom = now;
     AddTo(c->BytesReceivedFrom, Length);
     AddTo(c->DataReceivedFrom, m->Data.size());
     AddTo(c->MessagesFrom, 1);
   }
+  // The walk above has looked the sender up already.
+  if (m->MType > OxNet_MSG_Start)
+    m->AddPublic(listed);
+  else
+    m->AddInternal();
 }
 
 int OrvexNet::FixTCPMessage(const std::string& NewData, int FromIP, int FromPort, const OxNetClient& Via) {
@@ -237,7 +249,8 @@ int OrvexNet::FixTCPMessage(const std::string& NewData, int FromIP, int FromPort
     DebugReceive("     Data: " + h.Data + ", DataSize: " + length, "");
     DebugReceive("", "");
   }
-  Deliver(OxNetMessage::Create(h.MType, h.FromID, h.ToID, h.Signature, h.Data, FromIP, FromPort), NewData.size());
+  Deliver(OxNetMessage::Create(h.MType, h.FromID, h.ToID, h.Signature, std::move(h.Data), FromIP, FromPort),
+          NewData.size());
   return 1;
 }
 
@@ -264,7 +277,8 @@ int OrvexNet::FixUDPMessage(const std::string& NewData, int FromIP, int FromPort
     DebugReceive("     SIGN  : " + Dec(h.Signature), "");
     DebugReceive("  ", "");
   }
-  Deliver(OxNetMessage::Create(h.MType, h.FromID, h.ToID, h.Signature, h.Data, FromIP, FromPort), NewData.size());
+  Deliver(OxNetMessage::Create(h.MType, h.FromID, h.ToID, h.Signature, std::move(h.Data), FromIP, FromPort),
+          NewData.size());
   AddTo(MsgReceivedCount, 1);
   return 1;
 }
@@ -274,14 +288,13 @@ int OrvexNet::FixUDPMessage(const std::string& NewData, int FromIP, int FromPort
 
 std::string OrvexNet::SendTCPData(int MType, const std::string& MessageData, const TSocketPtr& Socket, int ToID,
                                   int FromID) {
-  // The whole frame in one text: the length field, written last, then the header and data.
-  std::string frame;
-  frame.reserve(2 + 3 * 5 + MessageData.size());
-  frame.assign(2, '\0');
-  OxNetPack::AppendInt(frame, ToID);
-  OxNetPack::AppendInt(frame, MType);
-  OxNetPack::AppendInt(frame, FromID);
-  const size_t payload = frame.size() - 2 + MessageData.size();
+  // The length field, written last, then the header.
+  char head[2 + 3 * OxNetPack::MaxIntLength];
+  size_t n = 2;
+  n += OxNetPack::PutInt(head + n, ToID);
+  n += OxNetPack::PutInt(head + n, MType);
+  n += OxNetPack::PutInt(head + n, FromID);
+  const size_t payload = n - 2 + MessageData.size();
   // The two-byte length field cannot state more: a longer frame would desynchronise the
   // receiver's stream, so it is refused before anything counts or goes out.
   if (payload > static_cast<size_t>(OxNet_MaxPayload)) {
@@ -289,10 +302,12 @@ std::string OrvexNet::SendTCPData(int MType, const std::string& MessageData, con
               "SendTCPData");
     return "0";
   }
+  OxNetPack::PutShort(head, static_cast<int>(payload));
+  // The whole frame in one text, kept from send to send so that a send allocates nothing.
+  static thread_local std::string frame;
+  const KeptSmall keep{frame};
+  frame.assign(head, n);
   frame += MessageData;
-  const std::string length = OxNetPack::ShortToString(static_cast<int>(payload));
-  frame[0] = length[0];
-  frame[1] = length[1];
   AddTo(DataSent, MessageData.size());
   AddTo(BytesSent, frame.size());
   AddTo(BytesSentCount, payload);

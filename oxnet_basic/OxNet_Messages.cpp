@@ -13,15 +13,14 @@ namespace {
 // apart: neither a peer's flood nor another kind of event can push out an event that the
 // application needs. Ids that no record carries share one allowance, or every made-up id
 // would bring a fresh one.
-OxNetPublicList::Allowance AllowanceOf(const OxNetMessage& m) {
+OxNetPublicList::Allowance AllowanceOf(const OxNetMessage& m, bool listed) {
   const bool event = m.MType >= OrvexNet::PUBLIC_MSG_Disconnect && m.MType <= OrvexNet::PUBLIC_MSG_ClientLeft;
-  const bool listed = OxNetClient::GetbyID(m.From) != nullptr;
   return {event ? m.MType : 0, listed, listed ? m.From : 0};
 }
 
 }  // namespace
 
-OxNetMessagePtr OxNetMessage::Create(int MsgType, int MsgFrom, int MsgTo, int MsgSignature, const std::string& MsgData,
+OxNetMessagePtr OxNetMessage::Create(int MsgType, int MsgFrom, int MsgTo, int MsgSignature, std::string MsgData,
                                      int FromIP, int FromPort) {
   auto m = std::make_shared<OxNetMessage>();
   m->ReceiveTime = MilliSecs();
@@ -29,7 +28,7 @@ OxNetMessagePtr OxNetMessage::Create(int MsgType, int MsgFrom, int MsgTo, int Ms
   m->From = MsgFrom;
   m->Receiver = MsgTo;
   m->Signature = MsgSignature;
-  m->Data = MsgData;
+  m->Data = std::move(MsgData);
   m->IP = FromIP;
   m->Port = FromPort;
   return m;
@@ -39,7 +38,11 @@ void OxNetMessage::AddInternal() {
   if (OxNet) OxNet->InternalMsgList.AddLast(shared_from_this());
 }
 
-void OxNetMessage::AddPublic() { OxNetList.Add(shared_from_this(), AllowanceOf(*this)); }
+void OxNetMessage::AddPublic() { AddPublic(OxNetClient::GetbyID(From) != nullptr); }
+
+void OxNetMessage::AddPublic(bool SenderListed) {
+  OxNetList.Add(shared_from_this(), AllowanceOf(*this, SenderListed));
+}
 
 void OxNetMessage::RemoveInternal() {
   if (OxNet) OxNet->InternalMsgList.RemoveExact(this);

@@ -25,7 +25,8 @@ class OxNetMessage : public std::enable_shared_from_this<OxNetMessage> {
   int TCP = 0, UDP = 0;
 
   // A new record, in no queue yet.
-  static OxNetMessagePtr Create(int MsgType, int MsgFrom, int MsgTo, int MsgSignature, const std::string& MsgData,
+  // The data is taken over: a caller that is done with its text moves it in.
+  static OxNetMessagePtr Create(int MsgType, int MsgFrom, int MsgTo, int MsgSignature, std::string MsgData,
                                 int FromIP, int FromPort);
   // To the front of the public list, then off the internal list.
   void SwitchToPublic();
@@ -34,6 +35,8 @@ class OxNetMessage : public std::enable_shared_from_this<OxNetMessage> {
   // To the front of the public list, counted against the sender's allowance (an event's,
   // against the peer it is about).
   void AddPublic();
+  // The same, for a caller that has just looked for the sender's record: whether it is listed.
+  void AddPublic(bool SenderListed);
   void RemoveInternal();
   // Off the public list.
   void Remove();

@@ -41,7 +41,7 @@ int OxNetPack::VarLenStrToInt(std::string_view S) {
   return Unfold(n);
 }
 
-void OxNetPack::AppendInt(std::string& Out, int IntToPack) {
+size_t OxNetPack::PutInt(char* Out, int IntToPack) {
   const uint32_t z = Fold(IntToPack);
   int k = 5;
   if (z < (1u << 7)) k = 1;
@@ -51,8 +51,14 @@ void OxNetPack::AppendInt(std::string& Out, int IntToPack) {
   for (int j = 1; j <= k; ++j) {
     unsigned code = (z >> (7 * (k - j))) & 0x7F;
     if (j == k) code += kMark;
-    Out.push_back(static_cast<char>(code));
+    Out[j - 1] = static_cast<char>(code);
   }
+  return static_cast<size_t>(k);
+}
+
+void OxNetPack::AppendInt(std::string& Out, int IntToPack) {
+  char packed[MaxIntLength];
+  Out.append(packed, PutInt(packed, IntToPack));
 }
 
 std::string OxNetPack::IntToVarLenStr(int n) {
@@ -195,11 +201,15 @@ OxNetTextList OxNetPack::XStrings(std::string_view PackedStrings) {
 }
 
 std::string OxNetPack::ShortToString(int Short1) {
-  const uint32_t v = static_cast<uint32_t>(Short1) + 2u;
   std::string out(2, '\0');
-  out[0] = static_cast<char>((v >> 8) & 0xFF);
-  out[1] = static_cast<char>(v & 0xFF);
+  PutShort(&out[0], Short1);
   return out;
+}
+
+void OxNetPack::PutShort(char* Out, int Short1) {
+  const uint32_t v = static_cast<uint32_t>(Short1) + 2u;
+  Out[0] = static_cast<char>((v >> 8) & 0xFF);
+  Out[1] = static_cast<char>(v & 0xFF);
 }
 
 int OxNetPack::StringToShort(std::string_view String1) {

@@ -40,6 +40,9 @@ class OxNetPack {
   static std::string ZInt(int IntToPack);
   // ZInt written onto the end of Out.
   static void AppendInt(std::string& Out, int IntToPack);
+  // ZInt written at Out, which has room for MaxIntLength characters; how many were written.
+  static size_t PutInt(char* Out, int IntToPack);
+  static constexpr size_t MaxIntLength = 5;
   // Reads one packed integer off the front of IntString; 0 and nothing taken on bad input.
   static int XInt(std::string& IntString);
   // Every packed integer of PackedInts, up to the first that cannot be read.
@@ -53,6 +56,8 @@ class OxNetPack {
 
   // Two characters, high byte first, of Short1 + 2 (exact for -2 to 65533).
   static std::string ShortToString(int Short1);
+  // The same two characters written at Out.
+  static void PutShort(char* Out, int Short1);
   // The inverse; missing characters read as 0.
   static int StringToShort(std::string_view String1);
 

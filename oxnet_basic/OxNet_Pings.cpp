@@ -140,8 +140,7 @@ void OxNetMessage::PingRouteReturn() {
 int OrvexNet::CheckDisconnects() {
   if (!OxNet) return 0;
   OrvexNet& net = *OxNet;
-  for (const auto& entry : net.ClientList) {
-    const OxNetClientPtr c = entry;
+  for (const auto& c : net.ClientList) {
     if (c.get() == net.Me.get()) continue;
     const int t = OxNet_ElapsedMs(c->LastHeardFrom);
     if (c->WaitingPing == 0) {
@@ -149,12 +148,14 @@ int OrvexNet::CheckDisconnects() {
       continue;
     }
     if (t <= net.DisconnectTime) continue;
-    const int id = c->Net_ID;
+    // Held here: the drop takes the record out of the list that the walk stands on.
+    const OxNetClientPtr dropped = c;
+    const int id = dropped->Net_ID;
     // The dropped peer is told too: its record is still listed.
     if (net.MeHost != 0) net.Message(MSG_Disconnect, OxNetPack::ZInts({id}), 0, 0);
     // Queued while c is still listed, so that it counts as about that peer.
     OxNetMessage::Create(PUBLIC_MSG_Disconnect, id, 0, 0, OxNetClient::GetNamebyID(id), 0, 0)->AddPublic();
-    DropClient(c);
+    DropClient(dropped);
   }
   return 0;
 }

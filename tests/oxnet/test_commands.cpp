@@ -71,6 +71,13 @@ TEST_F(Commands, TakingGivesTheNewestOfATypeAndKeepsTheLastTakeOtherwise) {
   EXPECT_EQ(OxNet_GetMsg(6), 0);
   EXPECT_EQ(OxNet->Data, "from nobody");
   EXPECT_EQ(OxNetList.Count(), 1);
+
+  // A record that someone still holds keeps its text after the take.
+  const OxNetMessagePtr held = OxNetMessage::Create(7, 3, 0, 0, "held", kLoopback, 1);
+  held->AddPublic();
+  EXPECT_EQ(OxNet_GetMsg(7), 3);
+  EXPECT_EQ(OxNetData, "held");
+  EXPECT_EQ(held->Data, "held");
 }
 
 TEST_F(Commands, EventCommandsTakeTheirEventType) {
