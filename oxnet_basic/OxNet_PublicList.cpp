@@ -23,11 +23,6 @@ void OxNetPublicList::Link(Ptr m) {
 }
 
 OxNetPublicList::Ptr OxNetPublicList::Unlink(Links& l) {
-  (l.newer ? l.newer->older : newest_) = l.older;
-  (l.older ? l.older->newer : oldest_) = l.newer;
-  l.newer = l.older = nullptr;
-  l.list = nullptr;
-  --count_;
   if (l.counted) {
     l.counted = false;
     const size_t i = Find(l.who);
@@ -37,9 +32,20 @@ OxNetPublicList::Ptr OxNetPublicList::Unlink(Links& l) {
       if (--held.count == 0) {
         held = held_.back();
         held_.pop_back();
+      } else if (held.oldest == &l) {
+        // The allowance's next oldest is newer, and mostly close by: records of one sender
+        // come in runs.
+        Links* next = l.newer;
+        while (next && !(next->counted && next->who == held.who)) next = next->newer;
+        held.oldest = next;
       }
     }
   }
+  (l.newer ? l.newer->older : newest_) = l.older;
+  (l.older ? l.older->newer : oldest_) = l.newer;
+  l.newer = l.older = nullptr;
+  l.list = nullptr;
+  --count_;
   return std::move(l.self);
 }
 
@@ -57,7 +63,8 @@ void OxNetPublicList::Add(Ptr m, const Allowance& who) {
   l.who = who;
   l.bytes = bytes;
   size_t i = Find(who);
-  if (i == held_.size()) held_.push_back(Held{who});
+  // Records join at the newest end, so an allowance's oldest changes only when it leaves.
+  if (i == held_.size()) held_.push_back(Held{who, &l});
   Held& held = held_[i];
   ++held.count;
   held.bytes += bytes;
@@ -76,14 +83,9 @@ bool OxNetPublicList::DropOldest(size_t i) {
              std::to_string(MaxBytes) + " bytes; the oldest are dropped");
   held.dropped = true;
   held.lastDrop = now;
-  // Only a flood gets here, and the list is bounded: a walk from the oldest end is enough.
-  for (Links* l = oldest_; l; l = l->newer) {
-    if (l->counted && l->who == held.who) {
-      Unlink(*l);
-      return true;
-    }
-  }
-  return false;
+  if (!held.oldest) return false;
+  Unlink(*held.oldest);
+  return true;
 }
 
 std::string OxNetPublicList::Describe(const Allowance& who) {

@@ -95,6 +95,7 @@ class OxNetPublicList {
   // An allowance that has records waiting.
   struct Held {
     Allowance who;
+    Links* oldest = nullptr;  // the allowance's oldest listed record
     int count = 0;
     size_t bytes = 0;
     bool dropped = false;  // a burst of drops has begun
@@ -106,8 +107,8 @@ class OxNetPublicList {
   Ptr Unlink(Links& l);
   // Index in held_ of the allowance, or held_.size().
   size_t Find(const Allowance& who) const;
-  // False when no record of that allowance is listed, so that a fault in the books cannot
-  // hold the caller in a loop.
+  // False when the books name no record, so that a fault in them cannot hold the caller in a
+  // loop.
   bool DropOldest(size_t held);
   static std::string Describe(const Allowance& who);
 

@@ -2,7 +2,7 @@
 // them waiting, behind what a flood leaves in the list: nothing, one flooder's full
 // allowance, that and the full allowance of made-up ids, and the 100000 records that an
 // unbounded list held after some 30 s of flood; and the cost of queuing a message whose
-// sender's allowance is full, so that its oldest goes.
+// sender's allowance is full, so that its oldest goes, alone and behind other full allowances.
 #include <benchmark/benchmark.h>
 
 #include "OxNet_Commands_Basic.h"
@@ -43,13 +43,16 @@ void BM_PollLobbyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PollLobbyFrame)->Args({0, 1})->Args({256, 1})->Args({1000, 1})->Args({100000, 0});
 
+// range(0): records of other allowances (peer 3 and made-up ids, in turn) that wait behind the
+// flooder's: its oldest is found past them.
 void BM_QueueOverAFullAllowance(benchmark::State& state) {
   MakeHost();
+  for (int i = 0; i < state.range(0); ++i) Queue(i % 2 ? 3 : 1000 + i);
   for (int i = 0; i < OxNetPublicList::MaxCount; ++i) Queue(2);
   for (auto _ : state) Queue(2);
   state.SetItemsProcessed(state.iterations());
   OxNet_ResetModule();
 }
-BENCHMARK(BM_QueueOverAFullAllowance);
+BENCHMARK(BM_QueueOverAFullAllowance)->Arg(0)->Arg(2 * OxNetPublicList::MaxCount);
 
 }  // namespace
