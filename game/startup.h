@@ -15,7 +15,7 @@ std::vector<std::string> StartUpImageFiles();
 
 // Runs the start-up in order: display, tables, images, timers, hidden system cursor,
 // glyphs, team icons, title animation state, random seed, power-up arrays. The image files
-// are read on worker threads while the display opens, and taken in that order. False when
+// are read on a thread of their own while the display opens, and taken in that order. False when
 // the display cannot be opened or an image cannot be read; the reason, naming the file, is
 // written to standard error.
 bool StartUp();

@@ -16,13 +16,19 @@ void AddTo(int& figure, size_t n) {
 
 std::string Dec(long long v) { return std::to_string(v); }
 
-// Gives a large text's room back when it goes out of use, as a connection's receive buffer
-// does, and keeps a small one's for the next use.
+// Empties a text that is used again and again: a large frame's room is given back, so that
+// one large frame leaves no large buffer behind, and a small one's is kept for the next use.
+void EmptyKeepingSmallRoom(std::string& text) {
+  if (text.capacity() > OxNetReceiveBuffer::KeptCapacity)
+    std::string().swap(text);
+  else
+    text.clear();
+}
+
+// Empties its text when it goes out of use.
 struct KeptSmall {
   std::string& text;
-  ~KeptSmall() {
-    if (text.capacity() > OxNetReceiveBuffer::KeptCapacity) std::string().swap(text);
-  }
+  ~KeptSmall() { EmptyKeepingSmallRoom(text); }
 };
 
 }  // namespace
@@ -125,12 +131,9 @@ std::string OxNetReceiveBuffer::Take(size_t n) {
 }
 
 void OxNetReceiveBuffer::Clear() {
-  // A large frame's room is given back once it is handed on, so that every connection of a
-  // full host holds only what game-sized frames need.
-  if (bytes_.capacity() > KeptCapacity)
-    std::string().swap(bytes_);
-  else
-    bytes_.clear();
+  // Once a large frame is handed on, every connection of a full host holds only what
+  // game-sized frames need.
+  EmptyKeepingSmallRoom(bytes_);
   start_ = 0;
 }
 
