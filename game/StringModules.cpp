@@ -9,10 +9,12 @@ constexpr int kSearchLimit = 10000;
 // The last field of a split text is cut to this length.
 constexpr int kLastFieldMax = 30000;
 
-// Position of the first separator after `from`, 0 when there is none.
+// Position of the first separator after `from`, 0 when there is none: where TermKeres
+// would find it, in one pass instead of one search per separator and one more for its place.
 int NextSeparator(const std::string& text, const std::string& set, int from) {
-  const std::string sep = TermKeres(text, set, from);
-  return sep.empty() ? 0 : Instr(text, sep, from + 1);
+  const size_t at = set.size() == 1 ? text.find(set[0], static_cast<size_t>(from))
+                                    : text.find_first_of(set, static_cast<size_t>(from));
+  return at == std::string::npos || at + 1 >= static_cast<size_t>(kSearchLimit) ? 0 : static_cast<int>(at) + 1;
 }
 
 }  // namespace
@@ -37,8 +39,8 @@ int DaraboloDarab(const std::string& BeSzoveg, const std::string& Beterm) {
 }
 
 std::string darabolo(const std::string& BeSzoveg, const std::string& Beterm, int BeDarabi) {
-  const int count = DaraboloDarab(BeSzoveg, Beterm);
-  if (BeDarabi > count) BeDarabi = count;
+  // A number past the last field gives the last field (the whole text when there is no
+  // separator): the walk below stops there by itself, so the fields are not counted first.
   if (BeDarabi <= 1) {
     const int first = NextSeparator(BeSzoveg, Beterm, 0);
     return first == 0 ? BeSzoveg : Left(BeSzoveg, first - 1);
@@ -55,7 +57,7 @@ std::string darabolo(const std::string& BeSzoveg, const std::string& Beterm, int
     prev = cur;
     cur = pos;
   }
-  if (cur == 0) return Mid(BeSzoveg, prev + 1, kLastFieldMax);
+  if (cur == 0) return prev == 0 ? BeSzoveg : Mid(BeSzoveg, prev + 1, kLastFieldMax);
   return Mid(BeSzoveg, prev + 1, cur - prev - 1);
 }
 

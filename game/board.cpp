@@ -14,22 +14,44 @@ void Park(t_elements& slot) {
   slot.Foglalt = 0;
 }
 
-// The slot for the next cell; null when the pool has none to give (slot 162 is never
-// made and -1 means full), so no cell is ever put outside slots 0 to 161.
-t_elements* FreeSlot(ElemPool& pool) {
-  const int i = SzabadKeres(pool);
+int FirstFree(const ElemPool& pool, int from) {
+  for (int i = from; i < POOL_SLOTS; ++i)
+    if (!pool[i] || pool[i]->Foglalt == 0) return i;
+  return -1;
+}
+
+// The first free slot at or after `from`, and `from` moved past it; null when the pool has
+// none to give (slot 162 is never made and -1 means full), so no cell is ever put outside
+// slots 0 to 161.
+t_elements* FreeSlot(ElemPool& pool, int& from) {
+  const int i = FirstFree(pool, from);
   if (i < 0 || i >= POOL_MADE) return nullptr;
+  from = i + 1;
   if (!pool[i]) pool[i].emplace();
   return &*pool[i];
 }
 
+t_elements* FreeSlot(ElemPool& pool) {
+  int from = 0;
+  return FreeSlot(pool, from);
+}
+
+// Full when the row's cells, read as one text, hold something and no space. Most rows
+// have a space in their first cells, so the look stops there.
+bool RowFull(int r) {
+  bool any = false;
+  for (int c = 0; c < PALYA_W; ++c) {
+    const std::string& cell = Palya1[c][r];
+    for (const char ch : cell)
+      if (ch == ' ') return false;
+    any = any || !cell.empty();
+  }
+  return any;
+}
+
 }  // namespace
 
-int SzabadKeres(const ElemPool& BePalya) {
-  for (int i = 0; i < POOL_SLOTS; ++i)
-    if (!BePalya[i] || BePalya[i]->Foglalt == 0) return i;
-  return -1;
-}
+int SzabadKeres(const ElemPool& BePalya) { return FirstFree(BePalya, 0); }
 
 ElemPool& PalyaClear(ElemPool& BePalya) {
   for (int i = 0; i < POOL_MADE; ++i) {
@@ -43,12 +65,15 @@ ElemPool& PalyaClear(ElemPool& BePalya) {
 ElemPool& PalyaDraw(ElemPool& BePalya, int eltol, const PalyaGrid& BePalyaString) {
   for (int i = 0; i < POOL_MADE; ++i)
     if (BePalya[i]) Park(*BePalya[i]);
+  // Every slot is free after the park and each cell takes the first free one, so the
+  // search goes on from the slot after the last one taken rather than from slot 0.
+  int next = 0;
   for (int r = 0; r < PALYA_H; ++r) {
     for (int c = 0; c < PALYA_W; ++c) {
       const std::string& cell = BePalyaString[c][r];
       // Only block letters are drawn; anything else a board may hold is an empty cell.
-      if (cell.size() != 1 || cell == " " || !IsBoardCell(cell[0])) continue;
-      t_elements* slot = FreeSlot(BePalya);
+      if (cell.size() != 1 || cell[0] == ' ' || !IsBoardCell(cell[0])) continue;
+      t_elements* slot = FreeSlot(BePalya, next);
       if (!slot) continue;
       slot->Foglalt = 1;
       slot->x = (c + eltol) * CELL_PX;
@@ -85,9 +110,7 @@ int sorvane(ElemPool&) {
   int count = 0;
   // From the top, each full row removed at once: a removal moves only rows already seen.
   for (int r = 0; r < PALYA_H; ++r) {
-    std::string row;
-    for (int c = 0; c < PALYA_W; ++c) row += Palya1[c][r];
-    if (!row.empty() && row.find(' ') == std::string::npos) {
+    if (RowFull(r)) {
       ++count;
       Sorvan(r);
     }

@@ -178,10 +178,10 @@ int utkozes() {
     for (int r = 0; r < 4; ++r) {
       const int X = ElemX + c;
       const int Y = ElemY + r;
-      if (Y < 0 || AktElem[c][r] == "#") continue;
+      if (Y < 0 || CellIs(AktElem[c][r], '#')) continue;
       // The walls and the floor block like filled cells: a turned frame kept because it
       // fitted only beside the wall would be pushed onto landed cells untested.
-      if (X < 0 || X >= PALYA_W || Y >= PALYA_H || Palya1[X][Y] != " ") return 1;
+      if (X < 0 || X >= PALYA_W || Y >= PALYA_H || !CellIs(Palya1[X][Y], ' ')) return 1;
     }
   }
   return 0;
@@ -204,7 +204,7 @@ void Vegevan() {
 int eshete() {
   for (int r = 0; r < PALYA_H; ++r) {
     std::string line;
-    for (int c = 0; c < PALYA_W; ++c) line += Palya1[c][r] == " " ? "#" : Palya1[c][r];
+    for (int c = 0; c < PALYA_W; ++c) line += CellIs(Palya1[c][r], ' ') ? "#" : Palya1[c][r];
     std::printf("%s\n", line.c_str());
   }
   int result = 1;
@@ -213,7 +213,7 @@ int eshete() {
     const int X = cell->EltolX + ElemX;
     const int Y = cell->EltolY + ElemY + 1;
     if (X < 0 || X >= PALYA_W || Y < 0) continue;
-    if (Y >= PALYA_H || Palya1[X][Y] != " ") result = 0;
+    if (Y >= PALYA_H || !CellIs(Palya1[X][Y], ' ')) result = 0;
   }
   return result;
 }

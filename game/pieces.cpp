@@ -35,26 +35,35 @@ const PieceKind* KindOf(const std::string& letter) {
 }  // namespace
 
 TImagePtr BlockImage(const std::string& letter) {
-  if (letter == "I") return IImage;
-  if (letter == "J") return JImage;
-  if (letter == "L") return LImage;
-  if (letter == "O") return OImage;
-  if (letter == "S") return SImage;
-  if (letter == "T") return TBlockImage;
-  if (letter == "Z") return ZImage;
-  if (letter == "U") return UImage;
-  return nullptr;
+  // Asked for every cell of every board drawn: a switch, with no text compared.
+  if (letter.size() != 1) return nullptr;
+  switch (letter[0]) {
+    case 'I': return IImage;
+    case 'J': return JImage;
+    case 'L': return LImage;
+    case 'O': return OImage;
+    case 'S': return SImage;
+    case 'T': return TBlockImage;
+    case 'Z': return ZImage;
+    case 'U': return UImage;
+    default: return nullptr;
+  }
 }
 
 ElemGrid& ElemTolt(ElemGrid& AktElem, const std::string& BeMit, int BeFrame) {
   const PieceKind* kind = KindOf(BeMit);
   if (!kind) return AktElem;
+  const std::string& shape = *kind->shape;
   int p = (BeFrame - 1) * 16;
   for (int c = 0; c < 4; ++c) {
     for (int r = 0; r < 4; ++r) {
       ++p;
-      const std::string cell = Mid(*kind->shape, p, 1);
-      AktElem[c][r] = cell;
+      // The p-th character of the shape; none for a frame outside it.
+      std::string& cell = AktElem[c][r];
+      if (p >= 1 && p <= static_cast<int>(shape.size()))
+        cell.assign(1, shape[p - 1]);
+      else
+        cell.clear();
       (*kind->ownGrid)[c][r] = cell;
     }
   }
@@ -69,7 +78,7 @@ ElemCells CreateElem(const ElemGrid& AktElem, const std::string& BeMit, int BeFo
     for (int r = 0; r < 4; ++r) {
       // A grid with more than four filled squares (one no frame was read into) gives
       // its first four: a piece has four cells.
-      if (AktElem[c][r] == "#" || k >= 4) continue;
+      if (CellIs(AktElem[c][r], '#') || k >= 4) continue;
       t_elements cell;
       cell.Used = 1;
       cell.EltolX = c;

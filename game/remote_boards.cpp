@@ -58,7 +58,7 @@ void remotepalya(const std::string& text, int from) {
   if (!ValidBoard(text, from)) return;
   ForSlotsOf(sender, [&](int N) {
     PalyaGrid& grid = RemotePalya(N);
-    for (int k = 0; k < POOL_MADE; ++k) grid[k % PALYA_W][k / PALYA_W] = text.substr(k + 1, 1);
+    for (int k = 0; k < POOL_MADE; ++k) grid[k % PALYA_W][k / PALYA_W].assign(1, text[k + 1]);
   });
   for (int N = 2; N <= 4; ++N) PalyaDraw(RemotePool(N), kSlotCells * (N - 1), RemotePalya(N));
 }

@@ -58,6 +58,7 @@ TEST(StringModules, LastFieldIsCutTo30000ButAWholeTextIsNot) {
   const std::string tail(40000, 'x');
   EXPECT_EQ(darabolo("a," + tail, ",", 2), std::string(30000, 'x'));
   EXPECT_EQ(darabolo(tail, ",", 1), tail);
+  EXPECT_EQ(darabolo(tail, ",", 2), tail);  // past the end of a text with no separator
 }
 
 TEST(StringModules, TermKeresGivesTheSeparatorThatComesFirst) {
