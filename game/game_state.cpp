@@ -1,5 +1,7 @@
 #include "game_state.h"
 
+#include <type_traits>
+
 #include "screen_state.h"
 #include "text.h"
 
@@ -36,39 +38,14 @@ TImagePtr Palya1Image, PrevImage;
 std::array<TImagePtr, 256> FontImage;
 
 void ResetGameState() {
-  for (ElemGrid* g : {&AktElem, &Next1Elem, &IElem, &JElem, &LElem, &OElem, &SElem, &TElem, &ZElem,
-                      &RemoteElem2, &RemoteElem3, &RemoteElem4})
-    *g = ElemGrid{};
-  for (ElemCells* c : {&Elem, &Next1Elements, &RemoteElements2, &RemoteElements3, &RemoteElements4})
-    *c = ElemCells{};
-  RaceString.clear();
-  AktRaceDarab = 0;
-  AktTip.clear();
+  ForEachGameStateVariable([](auto& v) { v = std::decay_t<decltype(v)>{}; });
+  ResetTimers();
+  ResetScreenState();
+}
 
-  for (PalyaGrid* g : {&Palya1, &RPalya2, &RPalya3, &RPalya4}) *g = PalyaGrid{};
-  for (ElemPool* p : {&Palya1Elem, &Palya2Elem, &Palya3Elem, &Palya4Elem}) *p = ElemPool{};
-  NincsElem = 0;
-  KellKuldeni = 0;
-  OsszSzopas = 0;
-
-  ElemX = ElemY = ElemFrame = 0;
-  rx = ry = 0;
-  VegeJel = 0;
-  PauseNyom = 0;
-  PlayerPause.clear();
+void ResetTimers() {
   timer = CreateTimer(2);
   keytimer = CreateTimer(11);
-
-  PlayerNumber.clear();
-  LanType = {};
-  PalyaToPlayer = {};
-
-  for (TImagePtr* img : {&IImage, &JImage, &LImage, &OImage, &SImage, &TBlockImage, &ZImage, &UImage,
-                         &Palya1Image, &PrevImage})
-    img->reset();
-  FontImage = {};
-
-  ResetScreenState();
 }
 
 int OwnNumber() {

@@ -31,6 +31,9 @@ struct t_elements {
 // Grids of one-character texts indexed [column][row], row 0 at the top.
 using ElemGrid = std::array<std::array<std::string, 4>, 4>;
 using PalyaGrid = std::array<std::array<std::string, PALYA_H>, PALYA_W>;
+// True when a grid's cell holds exactly the one character c; asked for every cell of a
+// board many times a frame, so no text is made or compared.
+inline bool CellIs(const std::string& cell, char c) { return cell.size() == 1 && cell[0] == c; }
 // Cell arrays: an empty optional is a slot that holds no cell ("not made").
 using ElemCells = std::array<std::optional<t_elements>, 4>;
 using ElemPool = std::array<std::optional<t_elements>, POOL_SLOTS>;
@@ -91,10 +94,44 @@ extern TImagePtr IImage, JImage, LImage, OImage, SImage, TBlockImage, ZImage, UI
 extern TImagePtr Palya1Image, PrevImage;
 extern std::array<TImagePtr, 256> FontImage;
 
+// Calls f on every variable above, one after the other: the one list that resetting, and
+// a test that keeps and puts back the whole state, go by.
+template <class F>
+void ForEachGameStateVariable(F&& f) {
+  for (ElemGrid* g : {&AktElem, &Next1Elem, &IElem, &JElem, &LElem, &OElem, &SElem, &TElem, &ZElem,
+                      &RemoteElem2, &RemoteElem3, &RemoteElem4})
+    f(*g);
+  for (ElemCells* c : {&Elem, &Next1Elements, &RemoteElements2, &RemoteElements3, &RemoteElements4}) f(*c);
+  f(RaceString);
+  f(AktRaceDarab);
+  f(AktTip);
+
+  for (PalyaGrid* g : {&Palya1, &RPalya2, &RPalya3, &RPalya4}) f(*g);
+  for (ElemPool* p : {&Palya1Elem, &Palya2Elem, &Palya3Elem, &Palya4Elem}) f(*p);
+  for (int* n : {&NincsElem, &KellKuldeni, &OsszSzopas, &ElemX, &ElemY, &ElemFrame, &rx, &ry, &VegeJel,
+                 &PauseNyom})
+    f(*n);
+  f(PlayerPause);
+  f(timer);
+  f(keytimer);
+
+  f(PlayerNumber);
+  f(LanType);
+  f(PalyaToPlayer);
+
+  for (TImagePtr* img : {&IImage, &JImage, &LImage, &OImage, &SImage, &TBlockImage, &ZImage, &UImage,
+                         &Palya1Image, &PrevImage})
+    f(*img);
+  f(FontImage);
+}
+
 // Puts every variable above, and the screens' state (screen_state.h), back to its value
 // at start-up, before any screen ran: grids of "", no cells, no images, fresh timers on
 // the current clock.
 void ResetGameState();
+
+// Fresh gravity and key-repeat timers on the current clock.
+void ResetTimers();
 
 // The own player number as an index of the roster: 1 to 4, or 0 while it is unknown.
 int OwnNumber();

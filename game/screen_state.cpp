@@ -1,5 +1,7 @@
 #include "screen_state.h"
 
+#include <type_traits>
+
 int SuckerMode = 1;
 int BuyerMode = 0;
 
@@ -31,31 +33,7 @@ int start = 0;
 int WantToHost = 0;
 
 void ResetScreenState() {
+  ForEachScreenStateVariable([](auto& v) { v = std::decay_t<decltype(v)>{}; });
   SuckerMode = 1;
-  BuyerMode = 0;
-  for (TImagePtr* img :
-       {&INagyImage, &JNagyImage, &LNagyImage, &ONagyImage, &SNagyImage, &TNagyImage, &ZNagyImage,
-        &ConnectTableImage, &EgerImage, &EgerHegyImage, &JoinGomb, &StartGomb, &HostGomb, &ResetGomb,
-        &OkGombImage, &BackImage1, &MsgBoxImage, &LooserImage, &WinnerImage, &MStartGameImage,
-        &MOptionsImage, &MExitImage, &MBuyerImage, &MSuckerImage, &BlindImage, &AntiBlindImage, &WindImage,
-        &ConfuseImage, &NotMoreImage, &SlowerImage, &FasterImage, &WormImage})
-    img->reset();
-  TeamImage = {};
-  for (BuyerArray* a : {&BlindElements, &AntiBlindElements, &WindElements, &ConfuseElements, &NotMoreElements,
-                        &SlowerElements, &FasterElements, &WormElements})
-    *a = BuyerArray{};
-
-  Message = TMessage{};
-
-  Logo.fill(std::nullopt);
-  repul = 0;
-  Lastropul = 0;
-  PontX = PontY = 0.0f;
-  logoelem = 0;
-
-  GetHostIPText.clear();
   GetNameText = "Player";
-  Mitir.clear();
-  start = 0;
-  WantToHost = 0;
 }

@@ -74,6 +74,39 @@ extern std::string Mitir;
 extern int start;       // 1 once the player hosts or has joined
 extern int WantToHost;  // 1 on the host, 0 on a joiner
 
+// Calls f on every variable above, one after the other (see ForEachGameStateVariable).
+template <class F>
+void ForEachScreenStateVariable(F&& f) {
+  f(SuckerMode);
+  f(BuyerMode);
+  for (TImagePtr* img :
+       {&INagyImage, &JNagyImage, &LNagyImage, &ONagyImage, &SNagyImage, &TNagyImage, &ZNagyImage,
+        &ConnectTableImage, &EgerImage, &EgerHegyImage, &JoinGomb, &StartGomb, &HostGomb, &ResetGomb,
+        &OkGombImage, &BackImage1, &MsgBoxImage, &LooserImage, &WinnerImage, &MStartGameImage,
+        &MOptionsImage, &MExitImage, &MBuyerImage, &MSuckerImage, &BlindImage, &AntiBlindImage, &WindImage,
+        &ConfuseImage, &NotMoreImage, &SlowerImage, &FasterImage, &WormImage})
+    f(*img);
+  f(TeamImage);
+  for (BuyerArray* a : {&BlindElements, &AntiBlindElements, &WindElements, &ConfuseElements, &NotMoreElements,
+                        &SlowerElements, &FasterElements, &WormElements})
+    f(*a);
+
+  f(Message);
+
+  f(Logo);
+  f(repul);
+  f(Lastropul);
+  f(PontX);
+  f(PontY);
+  f(logoelem);
+
+  f(GetHostIPText);
+  f(GetNameText);
+  f(Mitir);
+  f(start);
+  f(WantToHost);
+}
+
 // Puts every variable above back to its value before start-up: no images, empty slots,
 // the normal mode, "Player" as the name and an empty address.
 void ResetScreenState();

@@ -120,8 +120,7 @@ bool StartUp() {
   ResetGameState();  // the tables, empty
   for (const ImageFile& f : kImages)
     if (!Load(*f.image, f.path, &images)) return false;
-  timer = CreateTimer(2);
-  keytimer = CreateTimer(11);
+  ResetTimers();
   HideMouse();
   GetHostIPText = DEFAULT_HOST_IP;
   for (int c = 1; c <= 255; ++c)
