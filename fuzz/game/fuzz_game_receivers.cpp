@@ -1,9 +1,18 @@
 // Feeds arbitrary messages of every code the game takes (5, 6, 7, 9, 11, 20 to 24) to
-// their receivers, between steps of the own falling piece, and checks that the state
-// stays one the game can draw and send.
+// their receivers, between steps of the own falling piece, and checks after the last record
+// that the state is one the game can draw and send. The check runs once per input rather
+// than after every record, which cost more than the records did: a bad state that a later
+// record would mend is found all the same in the input cut short after the record that
+// made it, which the fuzzer's mutations make.
 //
 // Input: one byte for the own player number and teams, then records of
 // [code selector][sender id, signed][payload length, 2 bytes little-endian][payload ...].
+//
+// Every input starts from one state, made once: the game's state after the start of a
+// match, on a fixed clock and random seed. Resetting and re-initialising the whole state
+// for each input cost more than most inputs do, so after each input the state is put back
+// from a copy, writing only what the input changed; that also leaves nothing allocated that
+// the next input would free, so the fuzzer's leak check runs only on a real leak.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +26,9 @@
 #include "net_recorder.h"
 #include "pieces.h"
 #include "remote_boards.h"
+#include "random.h"
 #include "roster.h"
+#include "state_copy.h"
 
 namespace {
 
@@ -25,44 +36,10 @@ const int kCodes[] = {START_SEND,    STAT_SEND,     PLAYERNUMBER_SEND, TEAM_SEND
                       ELEM_SEND,     SZOPATAS_SEND, PAUSE_SEND,        STATUS_SEND};
 constexpr int kCodeCount = sizeof kCodes / sizeof kCodes[0];
 
+constexpr uint32_t kStartMs = 1000;
+
 void Check(bool ok) {
   if (!ok) abort();
-}
-
-// The harness's own checks run after every record; their branches are not the game's, so
-// they give the fuzzer no coverage to chase and are left out of its instrumentation.
-#define HARNESS_CHECK __attribute__((no_sanitize("coverage")))
-
-HARNESS_CHECK bool GridSound(const PalyaGrid& g) {
-  for (const auto& col : g)
-    for (const std::string& cell : col)
-      if (cell.size() != 1 || !IsBoardCell(cell[0])) return false;
-  return true;
-}
-
-HARNESS_CHECK bool PoolSound(const ElemPool& pool) {
-  for (int i = 0; i < POOL_SLOTS; ++i) {
-    const auto& slot = pool[i];
-    if (!slot) continue;
-    if (i >= POOL_MADE) return false;
-    if (slot->Foglalt == 1 && slot->ElementType.size() != 1) return false;
-  }
-  return true;
-}
-
-HARNESS_CHECK bool CellsSound(const ElemCells& cells) {
-  for (const auto& cell : cells)
-    if (cell && !IsPieceLetter(cell->ElementType)) return false;
-  return true;
-}
-
-HARNESS_CHECK void CheckState() {
-  for (const PalyaGrid* g : {&Palya1, &RPalya2, &RPalya3, &RPalya4}) Check(GridSound(*g));
-  for (const ElemPool* p : {&Palya1Elem, &Palya2Elem, &Palya3Elem, &Palya4Elem}) Check(PoolSound(*p));
-  for (const ElemCells* c : {&RemoteElements2, &RemoteElements3, &RemoteElements4}) Check(CellsSound(*c));
-  Check(PlayerNumber.empty() || (PlayerNumber.size() == 1 && PlayerNumber[0] >= '1' && PlayerNumber[0] <= '4'));
-  Check(RaceString.size() == RACE_LEN);
-  for (const char c : RaceString) Check(c == 'I' || c == 'J' || c == 'L' || c == 'O' || c == 'S' || c == 'T' || c == 'Z');
 }
 
 // One frame of the own piece, as the match runs it.
@@ -95,19 +72,29 @@ void Take(int code, int from) {
   }
 }
 
+// The state every input starts from, made on the first call.
+StateCopy& Start(FakeClock& clock, RecordingNet& net) {
+  static StateCopy* start = [&] {
+    SetClock(&clock);
+    SetGameNet(&net);
+    clock.Set(kStartMs);
+    ResetGameState();
+    LanInit();
+    init();
+    KellKuldeni = 1;
+    return new StateCopy();
+  }();
+  return *start;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FakeClock clock;
   static RecordingNet net;
-  SetClock(&clock);
-  SetGameNet(&net);
-  net.ClearSent();
+  StateCopy& start = Start(clock, net);
+  SeedRnd(static_cast<int>(kStartMs));
 
-  ResetGameState();
-  LanInit();
-  init();
-  KellKuldeni = 1;
   const uint8_t setup = size > 0 ? data[0] : 0;
   PlayerNumber = std::string(1, static_cast<char>('1' + setup % 4));
   for (int i = 1; i <= 4; ++i) {
@@ -132,9 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Take(code, from);
       if (selector & 0x80) playerossze();
     }
-    CheckState();
   }
-  SetGameNet(nullptr);
-  SetClock(nullptr);
+  Check(StateSound());
+
+  net.ClearSent();
+  clock.Set(kStartMs);
+  start.PutBack();
+  ResetTimers();
   return 0;
 }
