@@ -1,9 +1,11 @@
 #include "net_recorder.h"
 
+#include <utility>
+
 #include "input.h"
 #include "input_inject.h"
 
-void RecordingNet::Queue(int code, int from, const std::string& data) { queue_.push_front({code, from, data}); }
+void RecordingNet::Queue(int code, int from, std::string data) { queue_.push_front({code, from, std::move(data)}); }
 
 int RecordingNet::Waiting(int code) const {
   int n = 0;
@@ -52,7 +54,7 @@ int RecordingNet::Receive(int MsgType) {
     if (it->code != MsgType) continue;
     // A message from id 0 is taken but reported like none, as the library does.
     id_ = it->from;
-    data_ = it->data;
+    data_ = std::move(it->data);  // the message is taken off the queue
     const int from = it->from;
     queue_.erase(it);
     return from;

@@ -36,7 +36,7 @@ class RecordingNet : public GameNet {
   static constexpr int DISCONNECT = -4;
 
   // Queues a message as if it had arrived from `from`.
-  void Queue(int code, int from, const std::string& data);
+  void Queue(int code, int from, std::string data);
   void QueueNewClient(int id, const std::string& name) { Queue(NEW_CLIENT, id, name); }
   void QueueDisconnect(int id) { Queue(DISCONNECT, id, std::string()); }
   // How many messages of that code wait.

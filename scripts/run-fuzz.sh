@@ -49,7 +49,13 @@ for t in "${targets[@]}"; do
   args=(-max_total_time="$per" -timeout=60 -print_final_stats=1 -artifact_prefix="$artifacts/")
   # The parsers read headers and packed values: nothing they do depends on a longer input,
   # and inputs of a few KiB only make each run slower.
-  case "$name" in fuzz_oxnet_update | fuzz_game_receivers) ;; *) args+=(-max_len=128) ;; esac
+  # The receivers' longest message, the start of a match, is 1,000 letters: room for it and
+  # a few records more.
+  case "$name" in
+    fuzz_oxnet_update) ;;
+    fuzz_game_receivers) args+=(-max_len=1100) ;;
+    *) args+=(-max_len=128) ;;
+  esac
   rc=0
   # With -jobs each process writes its own fuzz-<n>.log in the working folder.
   if [ "$jobs" -gt 1 ]; then

@@ -108,13 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int selector = data[at];
     const int from = static_cast<int8_t>(data[at + 1]);
     const size_t len = std::min<size_t>(data[at + 2] | data[at + 3] << 8, size - at - 4);
-    const std::string payload(reinterpret_cast<const char*>(data + at + 4), len);
+    const char* payload = reinterpret_cast<const char*>(data + at + 4);
     at += 4 + len;
     if (selector % (kCodeCount + 1) == kCodeCount) {
       PieceStep(clock);
     } else {
       const int code = kCodes[selector % (kCodeCount + 1)];
-      net.Queue(code, from, payload);
+      net.Queue(code, from, std::string(payload, len));
       Check(net.Receive(code) == from);
       Take(code, from);
       if (selector & 0x80) playerossze();
