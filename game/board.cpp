@@ -49,6 +49,11 @@ bool RowFull(int r) {
   return any;
 }
 
+void AppendPalyaText(std::string& out, const PalyaGrid& grid) {
+  for (int r = 0; r < PALYA_H; ++r)
+    for (int c = 0; c < PALYA_W; ++c) out += grid[c][r];
+}
+
 }  // namespace
 
 int SzabadKeres(const ElemPool& BePalya) { return FirstFree(BePalya, 0); }
@@ -178,9 +183,15 @@ void init() {
 
 std::string PalyaText(const PalyaGrid& grid) {
   std::string text;
-  for (int r = 0; r < PALYA_H; ++r)
-    for (int c = 0; c < PALYA_W; ++c) text += grid[c][r];
+  text.reserve(POOL_MADE);
+  AppendPalyaText(text, grid);
   return text;
 }
 
-std::string PalyaMessage() { return PlayerNumber + PalyaText(Palya1); }
+std::string PalyaMessage() {
+  std::string msg;
+  msg.reserve(PlayerNumber.size() + POOL_MADE);
+  msg += PlayerNumber;
+  AppendPalyaText(msg, Palya1);
+  return msg;
+}

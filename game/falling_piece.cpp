@@ -189,9 +189,15 @@ int utkozes() {
 
 std::string ElemMessage() {
   if (!PieceExists()) return std::string();
-  std::string msg = PlayerNumber + ELEM_SEP + Elem[0]->ElementType + ELEM_SEP + std::to_string(ElemFrame);
-  for (const auto& cell : Elem)
-    msg += ELEM_SEP + std::to_string(cell->EltolX + ElemX) + ELEM_SEP + std::to_string(cell->EltolY + ElemY);
+  // Sent at every step of the piece: written into one text, with no text made per field.
+  std::string msg;
+  msg.reserve(64);
+  msg.append(PlayerNumber).append(ELEM_SEP).append(Elem[0]->ElementType).append(ELEM_SEP);
+  msg.append(std::to_string(ElemFrame));
+  for (const auto& cell : Elem) {
+    msg.append(ELEM_SEP).append(std::to_string(cell->EltolX + ElemX));
+    msg.append(ELEM_SEP).append(std::to_string(cell->EltolY + ElemY));
+  }
   return msg;
 }
 
