@@ -20,6 +20,17 @@
 #include "clock.h"
 #include "debuglog.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OXNET_PEER_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OXNET_PEER_LEAK_CHECK 1
+#endif
+#endif
+#ifdef OXNET_PEER_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 std::mutex g_mutex;
@@ -111,7 +122,11 @@ int main(int argc, char** argv) {
     if (!go || g_inputEnded) break;
     Delay(1);
   }
-  // The reader thread may still wait on its input: end without unwinding under it.
+  // The reader thread may still wait on its input: end without unwinding under it. Ending
+  // that way skips the leak checker's pass at exit, so a sanitized build makes it here.
   std::cout.flush();
+#ifdef OXNET_PEER_LEAK_CHECK
+  __lsan_do_leak_check();
+#endif
   std::_Exit(0);
 }

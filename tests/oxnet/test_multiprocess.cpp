@@ -44,7 +44,14 @@ class Peer {
     reader_ = std::thread([this] { Read(); });
   }
   ~Peer() {
+    // With its input ended a peer ends by itself, a sanitized one after its leak check,
+    // whose report fails the test; one still running after 5 s is killed.
     if (toPeer_ >= 0) close(toPeer_);
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (pid_ > 0 && Clock::now() < end) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = 0;
+      else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     Kill();
     if (reader_.joinable()) reader_.join();
     if (fromPeer_ >= 0) close(fromPeer_);
