@@ -38,7 +38,8 @@ void DrawCell(const std::optional<t_elements>& cell) {
 
 // A remote pool's cell is drawn only when it holds a block.
 void DrawRemoteCell(const std::optional<t_elements>& cell) {
-  if (cell && cell->Foglalt == 1 && !CellIs(cell->ElementType, '#') && !CellIs(cell->ElementType, ' ')) DrawCell(cell);
+  if (cell && cell->Foglalt == 1 && !CellIs(cell->ElementType, '#') && !CellIs(cell->ElementType, ' '))
+    DrawCell(cell);
 }
 
 void PowerUpBar() {

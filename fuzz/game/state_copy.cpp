@@ -171,28 +171,28 @@ bool SameBytes(const unsigned char* a, const unsigned char* b, size_t n) {
 
 struct StateCopy::Slot {
   void* live;
-  size_t size;
   std::shared_ptr<const void> saved;
   void (*restore)(void* live, const void* saved);
   bool (*inOwnBytes)(const void* live);
-  // The variable's bytes when it was last put back, and whether they tell its whole value.
-  // Equal bytes then mean it was not changed since, and it is passed over.
+  // The variable's bytes (as many as it has) when it was last put back, and whether they
+  // tell its whole value. Equal bytes then mean it was not changed since: it is passed over.
   std::vector<unsigned char> bytes;
   bool bytesTell;
 
   void Remember() {
     bytesTell = inOwnBytes(live);
-    if (bytesTell) std::memcpy(bytes.data(), live, size);
+    if (bytesTell) std::memcpy(bytes.data(), live, bytes.size());
   }
 };
 
 StateCopy::StateCopy() {
   auto keep = [this](auto& v) {
     using T = std::decay_t<decltype(v)>;
-    slots_.push_back({&v, sizeof(T), std::make_shared<T>(v),
-                      [](void* live, const void* saved) { Restore(*static_cast<T*>(live), *static_cast<const T*>(saved)); },
-                      [](const void* live) { return InOwnBytes(*static_cast<const T*>(live)); },
-                      std::vector<unsigned char>(sizeof(T)), false});
+    auto restore = [](void* live, const void* saved) {
+      Restore(*static_cast<T*>(live), *static_cast<const T*>(saved));
+    };
+    auto inOwnBytes = [](const void* live) { return InOwnBytes(*static_cast<const T*>(live)); };
+    slots_.push_back({&v, std::make_shared<T>(v), restore, inOwnBytes, std::vector<unsigned char>(sizeof(T)), false});
     slots_.back().Remember();
   };
   ForEachGameStateVariable(keep);
@@ -203,7 +203,7 @@ StateCopy::~StateCopy() = default;
 
 void StateCopy::PutBack() {
   for (Slot& s : slots_) {
-    if (s.bytesTell && SameBytes(static_cast<const unsigned char*>(s.live), s.bytes.data(), s.size)) continue;
+    if (s.bytesTell && SameBytes(static_cast<const unsigned char*>(s.live), s.bytes.data(), s.bytes.size())) continue;
     s.restore(s.live, s.saved.get());
     s.Remember();
   }
