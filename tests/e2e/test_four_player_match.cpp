@@ -33,6 +33,9 @@ using ::testing::AssertionSuccess;
 
 constexpr int kPort = 22233;
 constexpr const char* kScreensDir = "e2e-screens";
+// How long a program may take to show or send what it was made to: the waits end as soon as
+// it does, and a loaded machine slows the programs while nothing is wrong.
+constexpr int kShowMs = 15000;
 
 // Codes of the game's messages.
 constexpr int kStart = 5, kRoster = 6, kNumber = 7, kTeam = 9, kResult = 11, kBoard = 20, kPiece = 21,
@@ -165,7 +168,7 @@ class FourPlayerMatch : public ::testing::Test {
     p.MoveMouse(at.first, at.second);
     ScreenImage s;
     const auto there = [&](const ScreenImage& sc) { return ImageMatch(sc, *images.cursor, at.first, at.second) > 0.9; };
-    if (!p.WaitScreen(there, 5000, &s))
+    if (!p.WaitScreen(there, kShowMs, &s))
       return Fail(p, s, "the cursor is not drawn at (" + std::to_string(at.first) + ", " + std::to_string(at.second) + ")");
     p.ClickHere();
     return AssertionSuccess();
@@ -303,7 +306,7 @@ class FourPlayerMatch : public ::testing::Test {
         !r)
       return r << "\nthe host's output:\n" << hana.Output();
     p.MoveMouse(1000, 400);
-    if (hana.Process().WaitForLine([&](const std::string& l) { return l == accepted; }, 5000).empty())
+    if (hana.Process().WaitForLine([&](const std::string& l) { return l == accepted; }, kShowMs).empty())
       return Fail(hana, ScreenImage(), "no line \"" + accepted + "\" after " + player.name + " joined");
     return AssertionSuccess();
   }
@@ -367,7 +370,7 @@ class FourPlayerMatch : public ::testing::Test {
     const auto same = [&](const ScreenImage& sc) {
       return (d = BoardDiff(sc, slot, fixed ? *fixed : LatestBoard(player))).empty();
     };
-    if (!p.WaitScreen(same, 5000, &s)) return Fail(p, s, "the board of player " + std::to_string(player) + ":\n" + d);
+    if (!p.WaitScreen(same, kShowMs, &s)) return Fail(p, s, "the board of player " + std::to_string(player) + ":\n" + d);
     return AssertionSuccess();
   }
 
@@ -472,7 +475,7 @@ class FourPlayerMatch : public ::testing::Test {
 
   AssertionResult ShowsImage(GameProgram& p, const TImagePtr& image, int x, int y, const std::string& what) {
     ScreenImage s;
-    if (!p.WaitScreen([&](const ScreenImage& sc) { return ImageAt(sc, image, x, y); }, 5000, &s))
+    if (!p.WaitScreen([&](const ScreenImage& sc) { return ImageAt(sc, image, x, y); }, kShowMs, &s))
       return Fail(p, s,
                   "no " + what + " at (" + std::to_string(x) + ", " + std::to_string(y) + "): " +
                       std::to_string(static_cast<int>(100 * ImageMatch(s, *image, x, y))) + "% of its pixels");
@@ -486,7 +489,7 @@ class FourPlayerMatch : public ::testing::Test {
       shown = ReadText(sc, x, y, static_cast<int>(text.size()));
       return shown == text;
     };
-    if (!p.WaitScreen(same, 5000, &s))
+    if (!p.WaitScreen(same, kShowMs, &s))
       return Fail(p, s, "reads \"" + shown + "\" at (" + std::to_string(x) + ", " + std::to_string(y) + "), not \"" +
                             text + "\"");
     return AssertionSuccess();
@@ -521,13 +524,13 @@ TEST_F(FourPlayerMatch, HostAndThreeJoinersPlayAMatchWithGarbageRowsAcrossTeams)
   ASSERT_TRUE(peer.Join("127.0.0.1", kPort, kDora.name, &why)) << why;
   ASSERT_EQ(peer.Id(), kDora.number);
   ASSERT_TRUE(peer.WaitFor([](const WireMessage& m) { return m.type == kNumber && m.from == 1 && m.data == "4"; },
-                           5000))
+                           kShowMs))
       << "no player number (code 7) \"4\" from the host:\n"
       << Describe(peer.Log());
   const std::string fullRoster =
       "1,Hana,Ready,1,0,0,0; 2,Anna,Ready,2,0,0,0; 3,Bela,Ready,3,0,0,0; 4,Dora,Ready,4,0,0,0; ";
   ASSERT_TRUE(peer.WaitFor([&](const WireMessage& m) { return m.type == kRoster && m.from == 1 && m.data == fullRoster; },
-                           5000))
+                           kShowMs))
       << "no roster (code 6) \"" << fullRoster << "\" from the host:\n"
       << Describe(peer.Log());
   for (GameProgram* p : programs)
@@ -545,7 +548,7 @@ TEST_F(FourPlayerMatch, HostAndThreeJoinersPlayAMatchWithGarbageRowsAcrossTeams)
   const auto announced = [](GameProgram& p, int own, int id) {
     const std::string start =
         "DebugLog:" + std::to_string(own) + ". New Client (from host 1) >> Net_Id: " + std::to_string(id) + " ";
-    return !p.Process().WaitForLine([&](const std::string& l) { return l.rfind(start, 0) == 0; }, 3000).empty();
+    return !p.Process().WaitForLine([&](const std::string& l) { return l.rfind(start, 0) == 0; }, kShowMs).empty();
   };
   EXPECT_TRUE(announced(anna, 2, 3)) << anna.Output();
   EXPECT_TRUE(announced(anna, 2, 4)) << anna.Output();
@@ -605,7 +608,7 @@ TEST_F(FourPlayerMatch, HostAndThreeJoinersPlayAMatchWithGarbageRowsAcrossTeams)
   const std::string landedBoard = "2" + annaBoard.Cells();
   std::vector<WireMessage> annaSent;
   for (size_t from = cursor; annaSent.size() < 3;) {
-    const std::optional<WireMessage> m = peer.WaitFor(fromAnna, 5000, from);
+    const std::optional<WireMessage> m = peer.WaitFor(fromAnna, kShowMs, from);
     if (!m) break;
     from = m->index + 1;
     if (annaSent.empty() && m->type == kBoard && m->data == landedBoard) continue;
@@ -625,7 +628,7 @@ TEST_F(FourPlayerMatch, HostAndThreeJoinersPlayAMatchWithGarbageRowsAcrossTeams)
   // Hana, of the other team, takes two garbage rows with one gap, and sends her board at once.
   const std::optional<WireMessage> raised = peer.WaitFor(
       [](const WireMessage& m) { return m.type == kBoard && m.from == 1 && m.data.find('U') != std::string::npos; },
-      5000, penaltyAt);
+      kShowMs, penaltyAt);
   ASSERT_TRUE(raised) << "Hana sent no board with garbage rows after Anna's penalty:\n" << Describe(peer.Log(), penaltyAt);
   const Board before = LatestBoard(1, raised->index);
   const std::optional<Board> after = Board::FromCells(raised->data.substr(1));
