@@ -283,10 +283,10 @@ class FourPlayerMatch : public ::testing::Test {
     return d;
   }
 
-  AssertionResult ShowsTable(GameProgram& p, const std::vector<TableRow>& rows, int ms = 10000) {
+  AssertionResult ShowsTable(GameProgram& p, const std::vector<TableRow>& rows) {
     ScreenImage s;
     std::string d;
-    if (!p.WaitScreen([&](const ScreenImage& sc) { return (d = TableDiff(sc, rows)).empty(); }, ms, &s))
+    if (!p.WaitScreen([&](const ScreenImage& sc) { return (d = TableDiff(sc, rows)).empty(); }, kShowMs, &s))
       return Fail(p, s, "the lobby table is not as expected:\n" + d);
     return AssertionSuccess();
   }
@@ -397,7 +397,7 @@ class FourPlayerMatch : public ::testing::Test {
     const auto mine = [&](int type) {
       return [=](const WireMessage& m) { return m.type == type && m.from == number; };
     };
-    const std::optional<WireMessage> spawned = peer.WaitFor(mine(kPiece), 10000, cursor);
+    const std::optional<WireMessage> spawned = peer.WaitFor(mine(kPiece), kShowMs, cursor);
     if (!spawned) return WireFail(p.Label() + " sent no piece message for its next piece", cursor);
     const std::optional<PieceMessage> first = ParsePieceMessage(spawned->data);
     if (!first || first->letter != target.letter)
@@ -444,7 +444,7 @@ class FourPlayerMatch : public ::testing::Test {
 
     const size_t mark = peer.Size();
     p.KeyDown("Down");
-    const std::optional<WireMessage> landed = peer.WaitFor(mine(kBoard), 10000, mark);
+    const std::optional<WireMessage> landed = peer.WaitFor(mine(kBoard), kShowMs, mark);
     p.KeyUp("Down");
     if (!landed) return WireFail(p.Label() + "'s piece did not land while Down was held", mark);
     const std::optional<Board> got =
@@ -465,7 +465,7 @@ class FourPlayerMatch : public ::testing::Test {
   AssertionResult Sends(int type, int player, const Record& record, size_t from, size_t* at = nullptr) {
     const std::string want = MakeRecord(record);
     const std::optional<WireMessage> m = peer.WaitFor(
-        [&](const WireMessage& w) { return w.type == type && w.from == player && w.data == want; }, 10000, from);
+        [&](const WireMessage& w) { return w.type == type && w.from == player && w.data == want; }, kShowMs, from);
     if (!m)
       return WireFail("no code " + std::to_string(type) + " \"" + want + "\" from player " + std::to_string(player),
                       from);
@@ -658,7 +658,7 @@ TEST_F(FourPlayerMatch, HostAndThreeJoinersPlayAMatchWithGarbageRowsAcrossTeams)
   mark = peer.Size();
   bela.KeyDown("Down");
   const std::optional<WireMessage> belaLanded =
-      peer.WaitFor([](const WireMessage& m) { return m.type == kBoard && m.from == 3; }, 15000, mark);
+      peer.WaitFor([](const WireMessage& m) { return m.type == kBoard && m.from == 3; }, kShowMs, mark);
   bela.KeyUp("Down");
   ASSERT_TRUE(belaLanded) << "Bela's piece did not land while Down was held:\n" << Describe(peer.Log(), mark);
   for (const WireMessage& m : peer.Log()) {

@@ -49,8 +49,10 @@ class Peer {
     if (toPeer_ >= 0) close(toPeer_);
     const auto end = Clock::now() + std::chrono::seconds(5);
     while (pid_ > 0 && Clock::now() < end) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = 0;
-      else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_)
+        pid_ = 0;
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     Kill();
     if (reader_.joinable()) reader_.join();
