@@ -25,8 +25,9 @@ int OxNet_JoinUpdate(float RetryEach);
 // The per-frame network step. 0.
 int OxNet_Update();
 
-// Sending, at once; each gives 0. UDP: OxNet_SendUDP, OxNet_Send. TCP: OxNet_SendTCP,
-// OxNet_SendReliableUDP. By the group's transport: OxNet_SendReliable.
+// Sending, at once; each gives 0, or -1 when the message was too long for a frame or
+// datagram (receivers it was too long for got none of it). UDP: OxNet_SendUDP, OxNet_Send.
+// TCP: OxNet_SendTCP, OxNet_SendReliableUDP. By the group's transport: OxNet_SendReliable.
 int OxNet_SendUDP(int MsgType, const std::string& MsgData, int OnlyToID, int NotToID);
 int OxNet_Send(int MsgType, const std::string& MsgData, int OnlyToID, int NotToID);
 int OxNet_SendTCP(int MsgType, const std::string& MsgData, int OnlyToID, int NotToID);

@@ -169,7 +169,10 @@ class OrvexNet {
   // The newest message of that type, taken off the public list; null when none waits.
   static OxNetMessagePtr GetMessageType(int MsgType);
 
-  // Sending: the receivers and transport of a message (0 ids: no restriction).
+  // Sending: the receivers and transport of a message (0 ids: no restriction). 0, or
+  // TooLong when the message was too long for a frame or datagram to some receiver, which
+  // then got none of it.
+  static constexpr int TooLong = -1;
   int Message(int MessageType, const std::string& MessageData, int OnlyToID, int NotToID);
   int UDPMessage(int MessageType, const std::string& MessageData, int OnlyToID, int NotToID);
   int TCPMessage(int MessageType, const std::string& MessageData, int OnlyToID, int NotToID);
@@ -178,12 +181,17 @@ class OrvexNet {
                    int UDP, int Reliable);
 
   // Builds a datagram and sends it from the own UDP socket (never from another, so that
-  // receivers see the own UDP port); the count sent in decimal, "0" without a UDP socket.
+  // receivers see the own UDP port); the count sent in decimal, "0" without a UDP socket or
+  // for a datagram over 65507 bytes (then nothing is counted or sent).
   std::string SendUDPData(int MType, const std::string& MessageData, int IP, int Port,
                           const TSocketPtr& NotinUse_Socket, int ReliableSignature, int ToWhoID);
   // Builds a frame and sends it on Socket; the count sent in decimal, "0" for a null socket
   // or a payload over 65533 bytes (then nothing is counted or sent).
   std::string SendTCPData(int MType, const std::string& MessageData, const TSocketPtr& Socket, int ToID, int FromID);
+
+  // SendTCPData and SendUDPData with the count sent as a number, or TooLong.
+  int SendFrame(int MType, const std::string& MessageData, const TSocketPtr& Socket, int ToID, int FromID);
+  int SendDatagram(int MType, const std::string& MessageData, int IP, int Port, int ReliableSignature, int ToWhoID);
 
   // Socket wrappers: a whole text goes out or nothing counts as sent.
   static int SocketSendTo(const TSocketPtr& Socket, const std::string& Data, int Dest_IP, int Dest_Port, int Flags);

@@ -2,6 +2,8 @@
 // and a count of events within a sliding time window.
 #pragma once
 #include <any>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "list.h"
@@ -51,3 +53,7 @@ int OxNet_ClockPlus(int t, int ms);
 int OxNet_SecondsToMs(double seconds);
 // A value truncated toward zero to an Int, stopping at its limits.
 int OxNet_Truncate(double v);
+// Adds n to a traffic figure, an Int that wraps on a long run rather than overflows.
+inline void OxNet_AddTo(int& figure, size_t n) {
+  figure = static_cast<int>(static_cast<uint32_t>(figure) + static_cast<uint32_t>(n));
+}

@@ -1,6 +1,6 @@
-// Wire framing: TCP frames (two-byte length, then ToID, MType, FromID and the data) and UDP
-// datagrams (ToID, MType, FromID, Signature and the data), their readers, parsers and
-// senders, and the socket wrappers under them.
+// Wire framing, the reading side: TCP frames (two-byte length, then ToID, MType, FromID and
+// the data) and UDP datagrams (ToID, MType, FromID, Signature and the data), their readers
+// and parsers, and the receiving socket wrappers under them.
 #include <cstdint>
 #include <string_view>
 
@@ -8,11 +8,6 @@
 #include "clock.h"
 
 namespace {
-
-// Traffic figures are Ints that wrap on a long run rather than overflow.
-void AddTo(int& figure, size_t n) {
-  figure = static_cast<int>(static_cast<uint32_t>(figure) + static_cast<uint32_t>(n));
-}
 
 std::string Dec(long long v) { return std::to_string(v); }
 
@@ -24,12 +19,6 @@ void EmptyKeepingSmallRoom(std::string& text) {
   else
     text.clear();
 }
-
-// Empties its text when it goes out of use.
-struct KeptSmall {
-  std::string& text;
-  ~KeptSmall() { EmptyKeepingSmallRoom(text); }
-};
 
 }  // namespace
 
@@ -46,25 +35,6 @@ bool OrvexNet::Refuse(const std::string& Why) {
 
 // ---------------------------------------------------------------------------------------
 // Socket wrappers
-
-int OrvexNet::SocketSend(const TSocketPtr& Socket, const std::string& Data, int /*Flags*/) {
-  if (!Socket) return 0;
-  const int sent = Socket->Send(Data);
-  // Part of a frame on the stream would put every later frame out of step.
-  return sent == static_cast<int>(Data.size()) ? sent : 0;
-}
-
-int OrvexNet::SocketSendTo(const TSocketPtr& Socket, const std::string& Data, int Dest_IP, int Dest_Port,
-                           int /*Flags*/) {
-  if (!Socket) return 0;
-  int sent = Socket->SendTo(Data, Dest_IP, Dest_Port);
-  if (sent != static_cast<int>(Data.size())) sent = 0;
-  if (OxNetDebugSend) {
-    DebugSend("     Length: " + Dec(sent) + ",  DestIP: " + DottedIP(Dest_IP) + ",  DestPort: " + Dec(Dest_Port), "");
-    DebugSend("  ", "");
-  }
-  return sent;
-}
 
 int OrvexNet::SocketRecv(const TSocketPtr& Socket, std::string& Data, int BytesToReceive, int /*flags*/) {
   if (!Socket) return 0;
@@ -164,12 +134,12 @@ int OrvexNet::GetTCPMessage(OxNetClient& Client) {
   FrameStep step = TakeFrame(Client.TCP_Socket, Client.NextTCPMsgLength, Client.TCPReceived);
   if (step.LengthTaken) {
     Client.LastHeardFrom = MilliSecs();
-    AddTo(Client.BytesReceivedFrom, 2);
+    OxNet_AddTo(Client.BytesReceivedFrom, 2);
   }
   if (step.PayloadTaken) {
     FixTCPMessage(step.Payload, Client.IP, Client.TCP_Port, Client);
-    AddTo(MsgReceivedCount, 1);
-    AddTo(Client.BytesReceivedFrom, step.Payload.size());
+    OxNet_AddTo(MsgReceivedCount, 1);
+    OxNet_AddTo(Client.BytesReceivedFrom, step.Payload.size());
   }
   return 0;
 }
@@ -189,8 +159,8 @@ bool OrvexNet::ParseInput(const std::string& NewData, int FromIP, int FromPort, 
   if (FromPort == 0) return Refuse("FromPort = 0");
   if (NewData.size() <= 2) return Refuse("Data length =" + Dec(static_cast<long long>(NewData.size())));
   // A frame's length field counts in the bytes received, but not in the window's count.
-  AddTo(BytesReceived, NewData.size() + (Datagram ? 0 : 2));
-  AddTo(BytesReceiveCount, NewData.size());
+  OxNet_AddTo(BytesReceived, NewData.size() + (Datagram ? 0 : 2));
+  OxNet_AddTo(BytesReceiveCount, NewData.size());
 
   std::string_view rest(NewData);
   h.Signature = Datagram ? 0 : TCP_Signature;
@@ -200,7 +170,7 @@ bool OrvexNet::ParseInput(const std::string& NewData, int FromIP, int FromPort, 
   // an empty text gives 0.
   if (Datagram && !rest.empty() && !OxNetPack::TakeInt(rest, h.Signature)) return Refuse("Malformed header");
   h.Data.assign(rest);
-  AddTo(DataReceived, h.Data.size());
+  OxNet_AddTo(DataReceived, h.Data.size());
   if (!AcceptedFromNetwork(h.MType)) return Refuse("Type " + Dec(h.MType) + " is not taken from the network");
   return true;
 }
@@ -212,9 +182,9 @@ void OrvexNet::Deliver(const OxNetMessagePtr& m, size_t Length) {
     if (c->Net_ID != m->From) continue;
     listed = true;
     c->LastHeardFrom = now;
-    AddTo(c->BytesReceivedFrom, Length);
-    AddTo(c->DataReceivedFrom, m->Data.size());
-    AddTo(c->MessagesFrom, 1);
+    OxNet_AddTo(c->BytesReceivedFrom, Length);
+    OxNet_AddTo(c->DataReceivedFrom, m->Data.size());
+    OxNet_AddTo(c->MessagesFrom, 1);
   }
   // The walk above has looked the sender up already.
   if (m->MType > OxNet_MSG_Start)
@@ -282,72 +252,6 @@ int OrvexNet::FixUDPMessage(const std::string& NewData, int FromIP, int FromPort
   }
   Deliver(OxNetMessage::Create(h.MType, h.FromID, h.ToID, h.Signature, std::move(h.Data), FromIP, FromPort),
           NewData.size());
-  AddTo(MsgReceivedCount, 1);
+  OxNet_AddTo(MsgReceivedCount, 1);
   return 1;
-}
-
-// ---------------------------------------------------------------------------------------
-// Sending
-
-std::string OrvexNet::SendTCPData(int MType, const std::string& MessageData, const TSocketPtr& Socket, int ToID,
-                                  int FromID) {
-  // The length field, written last, then the header.
-  char head[2 + 3 * OxNetPack::MaxIntLength];
-  size_t n = 2;
-  n += OxNetPack::PutInt(head + n, ToID);
-  n += OxNetPack::PutInt(head + n, MType);
-  n += OxNetPack::PutInt(head + n, FromID);
-  const size_t payload = n - 2 + MessageData.size();
-  // The two-byte length field cannot state more: a longer frame would desynchronise the
-  // receiver's stream, so it is refused before anything counts or goes out.
-  if (payload > static_cast<size_t>(OxNet_MaxPayload)) {
-    DebugSend("Message too long to send: " + Dec(static_cast<long long>(payload)) + " bytes of payload",
-              "SendTCPData");
-    return "0";
-  }
-  OxNetPack::PutShort(head, static_cast<int>(payload));
-  // The whole frame in one text, kept from send to send so that a send allocates nothing.
-  static thread_local std::string frame;
-  const KeptSmall keep{frame};
-  frame.assign(head, n);
-  frame += MessageData;
-  AddTo(DataSent, MessageData.size());
-  AddTo(BytesSent, frame.size());
-  AddTo(BytesSentCount, payload);
-  if (!Socket) {
-    DebugSend("Local TCP Socket not found = null!", "SendTCPData");
-    return "0";
-  }
-  if (OxNetDebugSend) {
-    DebugSend(" Sent --> Type: " + GetMsgTypeName(MType) + " ---> ", "");
-    DebugSend("     FromID: " + Dec(OwnID()) + ", ToID: " + Dec(ToID), "");
-  }
-  const int sent = SocketSend(Socket, frame, 0);
-  if (OxNetDebugSend) {
-    DebugSend("     Length: " + Dec(sent) + ",  DestIP: " + DottedIP(SocketRemoteIP(Socket)) +
-                  ",  DestPort: " + Dec(SocketRemotePort(Socket)),
-              "");
-    DebugSend("  ", "");
-  }
-  return Dec(sent);
-}
-
-std::string OrvexNet::SendUDPData(int MType, const std::string& MessageData, int IP, int Port,
-                                  const TSocketPtr& /*NotinUse_Socket*/, int ReliableSignature, int ToWhoID) {
-  const std::string datagram = OxNetPack::ZInt(ToWhoID) + OxNetPack::ZInt(MType) + OxNetPack::ZInt(OwnID()) +
-                               OxNetPack::ZInt(ReliableSignature) + MessageData;
-  AddTo(DataSent, MessageData.size());
-  AddTo(BytesSent, datagram.size());
-  AddTo(BytesSentCount, datagram.size());
-  // Always the own UDP socket: receivers take the sender's port from the datagram.
-  const TSocketPtr socket = My ? My->UDP_Socket : nullptr;
-  if (!socket) {
-    DebugSend("Local UDP Socket not found = null!", "SendUDPData");
-    return "0";
-  }
-  if (OxNetDebugSend) {
-    DebugSend(" Sent --> Type: " + GetMsgTypeName(MType) + " ---> ", "");
-    DebugSend("     FromID: " + Dec(OwnID()) + ", ToID: " + Dec(ToWhoID), "");
-  }
-  return Dec(SocketSendTo(socket, datagram, IP, Port, 0));
 }

@@ -15,6 +15,8 @@ using OxNetTextList = std::shared_ptr<TList<std::string>>;
 
 // The largest payload a frame can carry; also the longest text that XString pads to.
 constexpr int OxNet_MaxPayload = 65533;
+// The most bytes that one IPv4 datagram carries.
+constexpr int OxNet_MaxDatagram = 65507;
 
 // Scratch block of the float forms (4 bytes), made at module start.
 extern TBankPtr DorvaliBitBank;

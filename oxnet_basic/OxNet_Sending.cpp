@@ -1,6 +1,16 @@
 // Sending: the receivers and the transport of every message that the library or the
-// application sends, and the own name and info, which go to every peer by UDP.
+// application sends, the frames and datagrams built for them, the sending socket wrappers,
+// and the own name and info, which go to every peer by UDP.
 #include "OxNet_Core.h"
+
+namespace {
+
+std::string Dec(long long v) { return std::to_string(v); }
+
+// The kinds of a send, made once rather than for every message.
+const std::string kPublic = "Public", kPrivate = "Private", kProtected = "Protected";
+
+}  // namespace
 
 int OrvexNet::Message(int MessageType, const std::string& MessageData, int OnlyToID, int NotToID) {
   if (Allow_TCP == 1) return TCPMessage(MessageType, MessageData, OnlyToID, NotToID);
@@ -15,15 +25,9 @@ int OrvexNet::TCPMessage(int MessageType, const std::string& MessageData, int On
   return SendMsg(MessageType, MessageData, OnlyToID, NotToID, 0, 0);
 }
 
-namespace {
-
-// The kinds of a send, made once rather than for every message.
-const std::string kPublic = "Public", kPrivate = "Private", kProtected = "Protected";
-
-}  // namespace
-
 int OrvexNet::SendMsg(int MessageType, const std::string& MessageData, int OnlyToID, int NotToID, int UDP,
                       int Reliable) {
+  int result = 0;
   for (const auto& c : ClientList) {
     const std::string* sort = nullptr;
     // A TCP joiner sends "to all" once, to the host, which passes it on.
@@ -33,26 +37,123 @@ int OrvexNet::SendMsg(int MessageType, const std::string& MessageData, int OnlyT
       sort = &kPrivate;
     else if (NotToID > 0 && OnlyToID == 0 && c->Net_ID != NotToID)
       sort = &kProtected;
-    if (sort) SendToClient(*c, *sort, MessageType, MessageData, UDP, Reliable);
+    if (sort && SendToClient(*c, *sort, MessageType, MessageData, UDP, Reliable) == TooLong) result = TooLong;
   }
-  return 0;
+  return result;
 }
 
 int OrvexNet::SendToClient(OxNetClient& C, const std::string& MsgSort, int MessageType,
                            const std::string& MessageData, int UDP, int /*Reliable*/) {
   if (C.Net_ID == OwnID()) return 0;
+  int sent;
   if (UDP != 0) {
-    SendUDPData(MessageType, MessageData, C.IP, C.UDP_Port, C.UDP_Socket, C.CurrentSignCount, C.Net_ID);
+    sent = SendDatagram(MessageType, MessageData, C.IP, C.UDP_Port, C.CurrentSignCount, C.Net_ID);
     C.IncreaseReliableSignCount();
   } else if (IsHost()) {
-    SendTCPData(MessageType, MessageData, C.TCP_Socket, C.Net_ID, OwnID());
+    sent = SendFrame(MessageType, MessageData, C.TCP_Socket, C.Net_ID, OwnID());
   } else {
     // Everything of a joiner goes through the host; ToID tells the host where it goes on to.
     static const TSocketPtr none;
-    SendTCPData(MessageType, MessageData, Host ? Host->TCP_Socket : none, MsgSort == kPublic ? 0 : C.Net_ID,
-                OwnID());
+    sent = SendFrame(MessageType, MessageData, Host ? Host->TCP_Socket : none, MsgSort == kPublic ? 0 : C.Net_ID,
+                     OwnID());
   }
-  return 0;
+  return sent == TooLong ? TooLong : 0;
+}
+
+std::string OrvexNet::SendTCPData(int MType, const std::string& MessageData, const TSocketPtr& Socket, int ToID,
+                                  int FromID) {
+  const int sent = SendFrame(MType, MessageData, Socket, ToID, FromID);
+  return Dec(sent < 0 ? 0 : sent);
+}
+
+int OrvexNet::SendFrame(int MType, const std::string& MessageData, const TSocketPtr& Socket, int ToID, int FromID) {
+  // The length field, written last, then the header.
+  char head[2 + 3 * OxNetPack::MaxIntLength];
+  size_t n = 2;
+  n += OxNetPack::PutInt(head + n, ToID);
+  n += OxNetPack::PutInt(head + n, MType);
+  n += OxNetPack::PutInt(head + n, FromID);
+  const size_t payload = n - 2 + MessageData.size();
+  // The two-byte length field cannot state more: a longer frame would desynchronise the
+  // receiver's stream, so it is refused before anything counts or goes out.
+  if (payload > static_cast<size_t>(OxNet_MaxPayload)) {
+    DebugSend("Message too long to send: " + Dec(static_cast<long long>(payload)) + " bytes of payload",
+              "SendTCPData");
+    return TooLong;
+  }
+  OxNetPack::PutShort(head, static_cast<int>(payload));
+  std::string frame(head, n);
+  frame += MessageData;
+  OxNet_AddTo(DataSent, MessageData.size());
+  OxNet_AddTo(BytesSent, frame.size());
+  OxNet_AddTo(BytesSentCount, payload);
+  if (!Socket) {
+    DebugSend("Local TCP Socket not found = null!", "SendTCPData");
+    return 0;
+  }
+  if (OxNetDebugSend) {
+    DebugSend(" Sent --> Type: " + GetMsgTypeName(MType) + " ---> ", "");
+    DebugSend("     FromID: " + Dec(OwnID()) + ", ToID: " + Dec(ToID), "");
+  }
+  const int sent = SocketSend(Socket, frame, 0);
+  if (OxNetDebugSend) {
+    DebugSend("     Length: " + Dec(sent) + ",  DestIP: " + DottedIP(SocketRemoteIP(Socket)) +
+                  ",  DestPort: " + Dec(SocketRemotePort(Socket)),
+              "");
+    DebugSend("  ", "");
+  }
+  return sent;
+}
+
+std::string OrvexNet::SendUDPData(int MType, const std::string& MessageData, int IP, int Port,
+                                  const TSocketPtr& /*NotinUse_Socket*/, int ReliableSignature, int ToWhoID) {
+  const int sent = SendDatagram(MType, MessageData, IP, Port, ReliableSignature, ToWhoID);
+  return Dec(sent < 0 ? 0 : sent);
+}
+
+int OrvexNet::SendDatagram(int MType, const std::string& MessageData, int IP, int Port, int ReliableSignature,
+                           int ToWhoID) {
+  const std::string datagram = OxNetPack::ZInt(ToWhoID) + OxNetPack::ZInt(MType) + OxNetPack::ZInt(OwnID()) +
+                               OxNetPack::ZInt(ReliableSignature) + MessageData;
+  // More than one IPv4 datagram carries could never leave; refused before anything counts.
+  if (datagram.size() > static_cast<size_t>(OxNet_MaxDatagram)) {
+    DebugSend("Message too long to send: " + Dec(static_cast<long long>(datagram.size())) + " bytes of datagram",
+              "SendUDPData");
+    return TooLong;
+  }
+  OxNet_AddTo(DataSent, MessageData.size());
+  OxNet_AddTo(BytesSent, datagram.size());
+  OxNet_AddTo(BytesSentCount, datagram.size());
+  // Always the own UDP socket: receivers take the sender's port from the datagram.
+  const TSocketPtr socket = My ? My->UDP_Socket : nullptr;
+  if (!socket) {
+    DebugSend("Local UDP Socket not found = null!", "SendUDPData");
+    return 0;
+  }
+  if (OxNetDebugSend) {
+    DebugSend(" Sent --> Type: " + GetMsgTypeName(MType) + " ---> ", "");
+    DebugSend("     FromID: " + Dec(OwnID()) + ", ToID: " + Dec(ToWhoID), "");
+  }
+  return SocketSendTo(socket, datagram, IP, Port, 0);
+}
+
+int OrvexNet::SocketSend(const TSocketPtr& Socket, const std::string& Data, int /*Flags*/) {
+  if (!Socket) return 0;
+  const int sent = Socket->Send(Data);
+  // Part of a frame on the stream would put every later frame out of step.
+  return sent == static_cast<int>(Data.size()) ? sent : 0;
+}
+
+int OrvexNet::SocketSendTo(const TSocketPtr& Socket, const std::string& Data, int Dest_IP, int Dest_Port,
+                           int /*Flags*/) {
+  if (!Socket) return 0;
+  int sent = Socket->SendTo(Data, Dest_IP, Dest_Port);
+  if (sent != static_cast<int>(Data.size())) sent = 0;
+  if (OxNetDebugSend) {
+    DebugSend("     Length: " + Dec(sent) + ",  DestIP: " + DottedIP(Dest_IP) + ",  DestPort: " + Dec(Dest_Port), "");
+    DebugSend("  ", "");
+  }
+  return sent;
 }
 
 void OxNetClient::SetName(const std::string& Name) {

@@ -2,6 +2,7 @@
 // traffic figures and the trace lines of both channels.
 #include <gtest/gtest.h>
 
+#include "OxNet_Commands_Basic.h"
 #include "OxNet_Core.h"
 #include "oxnet_fixture.h"
 
@@ -237,6 +238,31 @@ TEST_F(HostWithThreeRecords, PayloadOverTheLargestIsRefusedBeforeAnythingCounts)
   reader.join();
   EXPECT_EQ(Hex(received.substr(0, 5)), "FF FF 84 8A 82");
   EXPECT_EQ(OxNetPack::StringToShort(received.substr(0, 2)), 65533);
+}
+
+TEST_F(HostWithThreeRecords, AMessageTooLongForItsFrameOrDatagramIsReportedToTheSender) {
+  OxNetMy->UDP_Socket = oxtest::MakeUdp();
+  // Headers: a frame's three integers, a datagram's four, one byte each here.
+  const struct {
+    const char* what;
+    int (*send)(int, const std::string&, int, int);
+    size_t size;
+    int result;
+  } cases[] = {
+      {"frame: the largest payload", OxNet_SendTCP, 65530, 0},
+      {"frame: one byte over", OxNet_SendTCP, 65531, OrvexNet::TooLong},
+      {"datagram: the largest", OxNet_SendUDP, 65503, 0},
+      {"datagram: one byte over", OxNet_SendUDP, 65504, OrvexNet::TooLong},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int sentBefore = OxNet->BytesSent;
+    EXPECT_EQ(c.send(5, std::string(c.size, 'x'), 2, 0), c.result);
+    // A refused message counts nothing: it went nowhere.
+    EXPECT_EQ(OxNet->BytesSent == sentBefore, c.result == OrvexNet::TooLong);
+    std::string drained;
+    pairs[0].far->Recv(drained, 1 << 17);
+  }
 }
 
 // A joiner (own id 2) over TCP: its only connection is to the host.
