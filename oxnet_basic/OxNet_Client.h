@@ -4,33 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "OxNet_Connection.h"
 #include "OxNet_Counters.h"
 #include "socket.h"
 
 class OxNetClient;
 using OxNetClientPtr = std::shared_ptr<OxNetClient>;
-
-// Bytes taken off a connection that the frame reader has not handed on yet: one receive
-// takes all that waits, and the frames in it go on one a cycle from here.
-class OxNetReceiveBuffer {
- public:
-  size_t Size() const { return bytes_.size() - start_; }
-  const char* Data() const { return bytes_.data() + start_; }
-  // Whether the frame reader's next step is all here: the payload of the pending length
-  // (Pending > 0), or else a length field with the whole payload it states.
-  bool HoldsStep(int Pending) const;
-  void Append(const char* p, size_t n);
-  // The first n bytes held, taken off (n at most Size()).
-  std::string Take(size_t n);
-  void Clear();
-  // Room a buffer keeps when it empties.
-  static constexpr size_t KeptCapacity = 4096;
-  size_t Capacity() const { return bytes_.capacity(); }
-
- private:
-  std::string bytes_;
-  size_t start_ = 0;  // bytes before it are handed on
-};
 
 class OxNetClient {
  public:
@@ -48,6 +27,10 @@ class OxNetClient {
   int NextTCPMsgLength = 0;
   // What was received on TCP_Socket and not yet taken as frames.
   OxNetReceiveBuffer TCPReceived;
+  // Frames for TCP_Socket that the system has not taken yet.
+  OxNetOutput TCPOutput;
+  // On a host: how fast frames are taken off TCP_Socket.
+  OxNetReadBudget ReadBudget;
   std::string Name;
   std::string Info;
   int LastHeardFrom = 0;

@@ -185,15 +185,29 @@ class OrvexNet {
   // for a datagram over 65507 bytes (then nothing is counted or sent).
   std::string SendUDPData(int MType, const std::string& MessageData, int IP, int Port,
                           const TSocketPtr& NotinUse_Socket, int ReliableSignature, int ToWhoID);
-  // Builds a frame and sends it on Socket; the count sent in decimal, "0" for a null socket
-  // or a payload over 65533 bytes (then nothing is counted or sent).
-  std::string SendTCPData(int MType, const std::string& MessageData, const TSocketPtr& Socket, int ToID, int FromID);
+  // Builds a frame and hands it to the connection of Via (the record whose TCP_Socket carries
+  // it), never waiting: what the system does not take at once waits in Via's TCPOutput. The
+  // frame's size in decimal; "0" for a missing record or socket, for a payload over 65533
+  // bytes (then nothing is counted or sent), or when the connection can take nothing more.
+  std::string SendTCPData(int MType, const std::string& MessageData, OxNetClient* Via, int ToID, int FromID);
 
-  // SendTCPData and SendUDPData with the count sent as a number, or TooLong.
-  int SendFrame(int MType, const std::string& MessageData, const TSocketPtr& Socket, int ToID, int FromID);
+  // SendTCPData and SendUDPData with the count sent as a number, or TooLong. A frame that
+  // the host passes on for a peer (Relayed) is dropped, not the receiver, when it would fill
+  // the receiver's output past RelayRoom; any other frame that would fill it past OutputBound
+  // leaves the connection to be closed as a peer gone silent.
+  static constexpr bool Relayed = true;
+  int SendFrame(int MType, const std::string& MessageData, OxNetClient* Via, int ToID, int FromID,
+                bool Relay = false);
+  // Room that frames may take in one connection's output, a few of the largest each; what
+  // the host passes on gets half, so that the host's own messages always find room.
+  static constexpr size_t OutputBound = 256 * 1024;
+  static constexpr size_t RelayRoom = OutputBound / 2;
   int SendDatagram(int MType, const std::string& MessageData, int IP, int Port, int ReliableSignature, int ToWhoID);
+  // Sends what waits in every connection's output, as far as the system takes it.
+  void FlushOutputs();
 
-  // Socket wrappers: a whole text goes out or nothing counts as sent.
+  // Socket wrappers. SocketSend is one send that never waits: the count the system took, 0
+  // for a null socket or a failed send. SocketSendTo: one datagram whole, or 0.
   static int SocketSendTo(const TSocketPtr& Socket, const std::string& Data, int Dest_IP, int Dest_Port, int Flags);
   // One waiting datagram and its sender; 0 when none waits (an empty datagram is taken and
   // also gives 0), for a null socket or a failed receive.
@@ -216,8 +230,8 @@ class OrvexNet {
     std::string Payload;
   };
   FrameStep TakeFrame(const TSocketPtr& Socket, int& Pending, OxNetReceiveBuffer& Received);
-  // The most that one receive takes off a connection. A connection so holds at most one
-  // frame that has not come whole plus one receive.
+  // The most that one receive of a joiner takes off its connection, which carries the whole
+  // group's traffic. A host asks for what a frame needs, within its buffers' kept room.
   static constexpr int ReceiveChunk = 64 * 1024;
 
   // Liveness: pings silent peers and drops those that stay silent.
@@ -261,9 +275,6 @@ class OrvexNet {
   // reading; its steps touch only those. Empty outside the cycle, where every socket may.
   TSocketSet Readiness;
   void AskReadiness();
-  // Where a receive lands before its bytes join their connection's; made at the first one
-  // and kept for the program, so that a new network object does not make it again.
-  static inline thread_local std::vector<char> ReceiveScratch;
   // The host's new connections: takes a step of each one's first frame, then accepts those
   // that wait, making room within the bounds.
   void PendingStep();

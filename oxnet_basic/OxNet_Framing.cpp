@@ -1,6 +1,7 @@
 // Wire framing, the reading side: TCP frames (two-byte length, then ToID, MType, FromID and
 // the data) and UDP datagrams (ToID, MType, FromID, Signature and the data), their readers
 // and parsers, and the receiving socket wrappers under them.
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -10,15 +11,6 @@
 namespace {
 
 std::string Dec(long long v) { return std::to_string(v); }
-
-// Empties a text that is used again and again: a large frame's room is given back, so that
-// one large frame leaves no large buffer behind, and a small one's is kept for the next use.
-void EmptyKeepingSmallRoom(std::string& text) {
-  if (text.capacity() > OxNetReceiveBuffer::KeptCapacity)
-    std::string().swap(text);
-  else
-    text.clear();
-}
 
 }  // namespace
 
@@ -79,42 +71,17 @@ int OrvexNet::ReceiveBytes(const TSocketPtr& Socket, std::string& Data, int Leng
 // ---------------------------------------------------------------------------------------
 // Receiving
 
-bool OxNetReceiveBuffer::HoldsStep(int Pending) const {
-  if (Pending > 0) return Size() >= static_cast<size_t>(Pending);
-  if (Size() < 2) return false;
-  const int length = OxNetPack::StringToShort(std::string_view(Data(), 2));
-  return length <= 0 || Size() >= 2 + static_cast<size_t>(length);
-}
-
-void OxNetReceiveBuffer::Append(const char* p, size_t n) {
-  // What was handed on goes before the buffer grows, so it never holds more than it must.
-  bytes_.erase(0, start_);
-  start_ = 0;
-  bytes_.append(p, n);
-}
-
-std::string OxNetReceiveBuffer::Take(size_t n) {
-  std::string out(bytes_, start_, n);
-  start_ += n;
-  if (start_ == bytes_.size()) Clear();
-  return out;
-}
-
-void OxNetReceiveBuffer::Clear() {
-  // Once a large frame is handed on, every connection of a full host holds only what
-  // game-sized frames need.
-  EmptyKeepingSmallRoom(bytes_);
-  start_ = 0;
-}
-
 OrvexNet::FrameStep OrvexNet::TakeFrame(const TSocketPtr& Socket, int& Pending, OxNetReceiveBuffer& Received) {
   FrameStep step;
   // One receive takes what waits, so a frame costs one system call however it is cut, and the
   // frames behind it are handed on in later cycles without any.
   if (Socket && !Received.HoldsStep(Pending) && Readiness.MayRead(Socket)) {
-    if (ReceiveScratch.empty()) ReceiveScratch.resize(ReceiveChunk);
-    const int n = Socket->Recv(ReceiveScratch.data(), ReceiveChunk);
-    if (n > 0) Received.Append(ReceiveScratch.data(), static_cast<size_t>(n));
+    const size_t room = IsHost() ? OxNetReceiveBuffer::KeptCapacity : ReceiveChunk;
+    const size_t ask = std::max(Received.Missing(Pending), room > Received.Size() ? room - Received.Size() : 0);
+    // A length field that came with that receive may state more than the room held: its
+    // rest is asked for once, while it may still be waiting.
+    if (Received.ReceiveFrom(*Socket, ask) == static_cast<int>(ask) && !Received.HoldsStep(Pending))
+      Received.ReceiveFrom(*Socket, Received.Missing(Pending));
   }
   if (Pending <= 0 && Received.Size() >= 2) {
     const int length = OxNetPack::StringToShort(Received.Take(2));
@@ -131,12 +98,16 @@ OrvexNet::FrameStep OrvexNet::TakeFrame(const TSocketPtr& Socket, int& Pending, 
 }
 
 int OrvexNet::GetTCPMessage(OxNetClient& Client) {
+  // A peer's frames are taken no faster than its allowance: the rest waits in its socket,
+  // where TCP slows it down, and what it makes the host pass on stays within its share.
+  if (IsHost() && !Client.ReadBudget.Allows(MilliSecs())) return 0;
   FrameStep step = TakeFrame(Client.TCP_Socket, Client.NextTCPMsgLength, Client.TCPReceived);
   if (step.LengthTaken) {
     Client.LastHeardFrom = MilliSecs();
     OxNet_AddTo(Client.BytesReceivedFrom, 2);
   }
   if (step.PayloadTaken) {
+    if (IsHost()) Client.ReadBudget.Spend(2 + step.Payload.size());
     FixTCPMessage(step.Payload, Client.IP, Client.TCP_Port, Client);
     OxNet_AddTo(MsgReceivedCount, 1);
     OxNet_AddTo(Client.BytesReceivedFrom, step.Payload.size());
@@ -206,10 +177,10 @@ int OrvexNet::FixTCPMessage(const std::string& NewData, int FromIP, int FromPort
     if (h.ToID == ID_None && IsHost()) {
       for (const auto& c : ClientList)
         if (c.get() != Me.get() && c->Net_ID != h.FromID)
-          SendTCPData(h.MType, h.Data, c->TCP_Socket, c->Net_ID, h.FromID);
+          SendFrame(h.MType, h.Data, c.get(), c->Net_ID, h.FromID, Relayed);
     } else {
       for (const auto& c : ClientList)
-        if (c->Net_ID == h.ToID) SendTCPData(h.MType, h.Data, c->TCP_Socket, h.ToID, h.FromID);
+        if (c->Net_ID == h.ToID) SendFrame(h.MType, h.Data, c.get(), h.ToID, h.FromID, Relayed);
       return 0;
     }
   }

@@ -76,6 +76,7 @@ int OrvexNet::JoinStartTCP(const std::string& HostsIP, int HostPort, int Port) {
   Host->TCP_Socket = nullptr;
   Host->NextTCPMsgLength = 0;
   Host->TCPReceived.Clear();
+  Host->TCPOutput.Clear();
   CloseSocket(My->UDP_Socket);
   My->UDP_Socket = nullptr;
   SentRequest = 0;
@@ -148,6 +149,8 @@ int OrvexNet::JoinUpdateTCP() {
     SentRequest = 1;
     return 0;
   }
+  // A request that the system could not take whole at once goes on from its output.
+  Host->TCPOutput.Flush(*Host->TCP_Socket, MilliSecs());
   // What comes behind the reply stays with the host's record for the update cycle.
   FrameStep step = TakeFrame(Host->TCP_Socket, Host->NextTCPMsgLength, Host->TCPReceived);
   if (!step.PayloadTaken) return 0;

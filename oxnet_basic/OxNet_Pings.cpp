@@ -140,14 +140,21 @@ void OxNetMessage::PingRouteReturn() {
 int OrvexNet::CheckDisconnects() {
   if (!OxNet) return 0;
   OrvexNet& net = *OxNet;
+  const int now = MilliSecs();
   for (const auto& c : net.ClientList) {
     if (c.get() == net.Me.get()) continue;
-    const int t = OxNet_ElapsedMs(c->LastHeardFrom);
-    if (c->WaitingPing == 0) {
-      if (t > net.PingTime) OxNetPing::SendPing(c->Net_ID, 1);
-      continue;
+    // A peer that reads nothing of what it is sent is as gone as one that says nothing.
+    const bool stalled = c->TCPOutput.Stalled(now, net.DisconnectTime);
+    if (stalled) {
+      DebugLog("Nothing of the output to ID " + Dec(c->Net_ID) + " could leave; dropped");
+    } else {
+      const int t = OxNet_ElapsedMs(c->LastHeardFrom);
+      if (c->WaitingPing == 0) {
+        if (t > net.PingTime) OxNetPing::SendPing(c->Net_ID, 1);
+        continue;
+      }
+      if (t <= net.DisconnectTime) continue;
     }
-    if (t <= net.DisconnectTime) continue;
     // Held here: the drop takes the record out of the list that the walk stands on.
     const OxNetClientPtr dropped = c;
     const int id = dropped->Net_ID;

@@ -2,6 +2,8 @@
 // application sends, the frames and datagrams built for them, the sending socket wrappers,
 // and the own name and info, which go to every peer by UDP.
 #include "OxNet_Core.h"
+#include "clock.h"
+#include "debuglog.h"
 
 namespace {
 
@@ -50,23 +52,22 @@ int OrvexNet::SendToClient(OxNetClient& C, const std::string& MsgSort, int Messa
     sent = SendDatagram(MessageType, MessageData, C.IP, C.UDP_Port, C.CurrentSignCount, C.Net_ID);
     C.IncreaseReliableSignCount();
   } else if (IsHost()) {
-    sent = SendFrame(MessageType, MessageData, C.TCP_Socket, C.Net_ID, OwnID());
+    sent = SendFrame(MessageType, MessageData, &C, C.Net_ID, OwnID());
   } else {
     // Everything of a joiner goes through the host; ToID tells the host where it goes on to.
-    static const TSocketPtr none;
-    sent = SendFrame(MessageType, MessageData, Host ? Host->TCP_Socket : none, MsgSort == kPublic ? 0 : C.Net_ID,
-                     OwnID());
+    sent = SendFrame(MessageType, MessageData, Host.get(), MsgSort == kPublic ? 0 : C.Net_ID, OwnID());
   }
   return sent == TooLong ? TooLong : 0;
 }
 
-std::string OrvexNet::SendTCPData(int MType, const std::string& MessageData, const TSocketPtr& Socket, int ToID,
+std::string OrvexNet::SendTCPData(int MType, const std::string& MessageData, OxNetClient* Via, int ToID,
                                   int FromID) {
-  const int sent = SendFrame(MType, MessageData, Socket, ToID, FromID);
+  const int sent = SendFrame(MType, MessageData, Via, ToID, FromID);
   return Dec(sent < 0 ? 0 : sent);
 }
 
-int OrvexNet::SendFrame(int MType, const std::string& MessageData, const TSocketPtr& Socket, int ToID, int FromID) {
+int OrvexNet::SendFrame(int MType, const std::string& MessageData, OxNetClient* Via, int ToID, int FromID,
+                        bool Relay) {
   // The length field, written last, then the header.
   char head[2 + 3 * OxNetPack::MaxIntLength];
   size_t n = 2;
@@ -82,12 +83,20 @@ int OrvexNet::SendFrame(int MType, const std::string& MessageData, const TSocket
     return TooLong;
   }
   OxNetPack::PutShort(head, static_cast<int>(payload));
-  std::string frame(head, n);
-  frame += MessageData;
+  const size_t frame = n + MessageData.size();
+  const TSocketPtr socket = Via ? Via->TCP_Socket : nullptr;
+  OxNetOutput* out = Via ? &Via->TCPOutput : nullptr;
+  // A peer that sends faster than another reads loses its own frames to that reader, and the
+  // reader keeps its place.
+  if (Relay && socket && out->Size() + frame > RelayRoom) {
+    DebugSend("Output to ID " + Dec(Via->Net_ID) + " is full; a frame from ID " + Dec(FromID) + " is not passed on",
+              "SendTCPData");
+    return 0;
+  }
   OxNet_AddTo(DataSent, MessageData.size());
-  OxNet_AddTo(BytesSent, frame.size());
+  OxNet_AddTo(BytesSent, frame);
   OxNet_AddTo(BytesSentCount, payload);
-  if (!Socket) {
+  if (!socket) {
     DebugSend("Local TCP Socket not found = null!", "SendTCPData");
     return 0;
   }
@@ -95,14 +104,28 @@ int OrvexNet::SendFrame(int MType, const std::string& MessageData, const TSocket
     DebugSend(" Sent --> Type: " + GetMsgTypeName(MType) + " ---> ", "");
     DebugSend("     FromID: " + Dec(OwnID()) + ", ToID: " + Dec(ToID), "");
   }
-  const int sent = SocketSend(Socket, frame, 0);
+  int sent = 0;
+  if (out->Size() + frame > OutputBound) {
+    // Its peer reads far slower than the group talks: it goes as one gone silent.
+    DebugLog("Output to ID " + Dec(Via->Net_ID) + " is over " + Dec(static_cast<long long>(OutputBound)) +
+             " bytes; the connection is to be closed");
+    out->MarkOverfull();
+  } else if (out->Put(*socket, head, n, MessageData, MilliSecs())) {
+    sent = static_cast<int>(frame);
+  }
   if (OxNetDebugSend) {
-    DebugSend("     Length: " + Dec(sent) + ",  DestIP: " + DottedIP(SocketRemoteIP(Socket)) +
-                  ",  DestPort: " + Dec(SocketRemotePort(Socket)),
+    DebugSend("     Length: " + Dec(sent) + ",  DestIP: " + DottedIP(SocketRemoteIP(socket)) +
+                  ",  DestPort: " + Dec(SocketRemotePort(socket)),
               "");
     DebugSend("  ", "");
   }
   return sent;
+}
+
+void OrvexNet::FlushOutputs() {
+  const int now = MilliSecs();
+  for (const auto& c : ClientList)
+    if (c->TCP_Socket && !c->TCPOutput.Empty()) c->TCPOutput.Flush(*c->TCP_Socket, now);
 }
 
 std::string OrvexNet::SendUDPData(int MType, const std::string& MessageData, int IP, int Port,
@@ -139,9 +162,9 @@ int OrvexNet::SendDatagram(int MType, const std::string& MessageData, int IP, in
 
 int OrvexNet::SocketSend(const TSocketPtr& Socket, const std::string& Data, int /*Flags*/) {
   if (!Socket) return 0;
-  const int sent = Socket->Send(Data);
-  // Part of a frame on the stream would put every later frame out of step.
-  return sent == static_cast<int>(Data.size()) ? sent : 0;
+  // One send that never waits; what it does not take is not sent.
+  const int sent = Socket->SendSome(Data.data(), Data.size());
+  return sent > 0 ? sent : 0;
 }
 
 int OrvexNet::SocketSendTo(const TSocketPtr& Socket, const std::string& Data, int Dest_IP, int Dest_Port,

@@ -1,5 +1,6 @@
-// The update cycle: rate windows, liveness, the TCP host's new connections, one frame per
-// connection, every waiting datagram, then the dispatch of internal messages.
+// The update cycle: rate windows, what waits to go out, liveness, the TCP host's new
+// connections, one frame per connection, every waiting datagram, then the dispatch of
+// internal messages.
 #include <cstdint>
 
 #include "OxNet_Core.h"
@@ -31,6 +32,8 @@ int OrvexNet::Update() {
   CloseWindow(now, BytesReceiveTime, BytesReceiveCount, BytesReceivedLastSec, MostBytesReceivedSec);
   CloseWindow(now, BytesSendTime, BytesSentCount, BytesSentLastSec, MostBytesSentSec);
 
+  // What waited for room goes first, so that the liveness test sees whether any of it left.
+  FlushOutputs();
   CheckDisconnects();
 
   AskReadiness();

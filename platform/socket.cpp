@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -168,6 +169,21 @@ int TSocket::Send(const std::string& data) {
   return static_cast<int>(done);
 }
 
+int TSocket::SendSome(const char* a, size_t na, const char* b, size_t nb) {
+  if (fd_ < 0 || kind_ != Kind::TCP) return -1;
+  if (na + nb == 0) return 0;
+  iovec parts[2] = {{const_cast<char*>(a), na}, {const_cast<char*>(b), nb}};
+  msghdr m{};
+  m.msg_iov = parts;
+  m.msg_iovlen = nb > 0 ? 2 : 1;
+  ssize_t n;
+  do {
+    n = sendmsg(fd_, &m, MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  if (n >= 0) return static_cast<int>(n);
+  return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+}
+
 int TSocket::Recv(std::string& out, int max) {
   out.clear();
   if (fd_ < 0 || max <= 0) return 0;
@@ -198,16 +214,15 @@ int TSocket::RecvFrom(std::string& out, int& ip, int& port) {
   if (fd_ < 0 || kind_ != Kind::UDP) return -1;
   // One receive takes the datagram whole, an empty one included: the count of bytes
   // waiting cannot tell an empty datagram from none.
-  // Kept between calls: the update cycle asks every frame, mostly finding nothing.
-  static thread_local std::vector<char> buf(kDatagramBuffer);
+  if (!datagram_) datagram_.reset(new char[kDatagramBuffer]);
   sockaddr_in from{};
   socklen_t len = sizeof from;
   ssize_t n;
   do {
-    n = recvfrom(fd_, buf.data(), buf.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len);
+    n = recvfrom(fd_, datagram_.get(), kDatagramBuffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len);
   } while (n < 0 && errno == EINTR);
   if (n < 0) return -1;
-  out.assign(buf.data(), static_cast<size_t>(n));
+  out.assign(datagram_.get(), static_cast<size_t>(n));
   ip = static_cast<int>(ntohl(from.sin_addr.s_addr));
   port = ntohs(from.sin_port);
   return static_cast<int>(n);
@@ -271,6 +286,9 @@ int TSocket::LocalPort() const {
 int TSocket::RemoteIP() const { return fd_ < 0 ? 0 : remoteIp_; }
 int TSocket::RemotePort() const { return fd_ < 0 ? 0 : remotePort_; }
 
+TSocketSet::TSocketSet() = default;
+TSocketSet::~TSocketSet() = default;
+
 void TSocketSet::Clear() {
   entries_.clear();
   failed_ = false;
@@ -287,16 +305,14 @@ void TSocketSet::Add(const TSocketPtr& s) {
 bool TSocketSet::Poll() {
   failed_ = false;
   if (entries_.empty()) return true;
-  // Kept between calls: the update cycle asks every frame.
-  static thread_local std::vector<pollfd> fds;
-  fds.clear();
-  for (const Entry& e : entries_) fds.push_back({e.socket->fd_, POLLIN, 0});
+  fds_.clear();
+  for (const Entry& e : entries_) fds_.push_back({e.socket->fd_, POLLIN, 0});
   int r;
   do {
-    r = poll(fds.data(), static_cast<nfds_t>(fds.size()), 0);
+    r = poll(fds_.data(), static_cast<nfds_t>(fds_.size()), 0);
   } while (r < 0 && errno == EINTR);
   failed_ = r < 0;
-  for (size_t i = 0; i < entries_.size(); ++i) entries_[i].ready = fds[i].revents != 0;
+  for (size_t i = 0; i < entries_.size(); ++i) entries_[i].ready = fds_[i].revents != 0;
   return !failed_;
 }
 

@@ -8,6 +8,7 @@
 
 class TSocket;
 using TSocketPtr = std::shared_ptr<TSocket>;
+struct pollfd;  // the system's, known only to socket.cpp
 
 class TSocket {
  public:
@@ -31,8 +32,12 @@ class TSocket {
 
   // Sends all of `data` on a connection, waiting at most a few seconds for room; the count
   // sent, or 0 on failure. A connection left with part of a text sent, or whose peer read
-  // nothing for those seconds, is closed.
+  // nothing for those seconds, is closed. For peers that may wait (test peers, plain-socket
+  // baselines); a loop that must never wait uses SendSome.
   int Send(const std::string& data);
+  // One send of `a` followed by `b` on a connection that never waits: the count the system
+  // took, from the front (0 when it has no room); -1 when the connection has failed.
+  int SendSome(const char* a, size_t na, const char* b = nullptr, size_t nb = 0);
   // Takes up to `max` waiting bytes on a connection without blocking; the count taken
   // (0 when nothing waits, on failure or at the peer's close).
   int Recv(std::string& out, int max);
@@ -76,12 +81,18 @@ class TSocket {
   int fd_;
   bool bindFailed_ = false;  // such a socket never listens
   int remoteIp_ = 0, remotePort_ = 0;
+  // Where RecvFrom takes a datagram whole; made at the first one.
+  std::unique_ptr<char[]> datagram_;
 };
 
 // Which of a set of sockets have something for a reader (bytes, a datagram, a connection to
 // accept, the peer's close or an error), learnt from one query of the system that never waits.
 class TSocketSet {
  public:
+  TSocketSet();
+  ~TSocketSet();
+  TSocketSet(const TSocketSet&) = delete;
+  TSocketSet& operator=(const TSocketSet&) = delete;
   // Empties the set; its memory is kept for the next one.
   void Clear();
   // Adds a socket (null is ignored). The set holds it until Clear.
@@ -100,6 +111,8 @@ class TSocketSet {
     bool ready;
   };
   std::vector<Entry> entries_;
+  // The query's own list, kept from one Poll to the next: the update cycle asks every frame.
+  std::vector<pollfd> fds_;
   bool failed_ = false;
   // Where the next look-up starts: callers mostly ask in the order that they added.
   mutable size_t next_ = 0;

@@ -208,9 +208,9 @@ void Peer::StartFloodThread() {
 
 void Peer::FloodFrame() {
   const std::string& payload = floodFrameFill_[floodFrames_ % 3];
-  // Waits for room while the host's buffers are full: the host reads a frame per cycle.
-  if (OxNet->SendTCPData(kUnreadCode, payload, OxNetHost ? OxNetHost->TCP_Socket : nullptr, OrvexNet::ID_Host,
-                         ownId_) != "0")
+  // As fast as the host takes them: the next frame once the last has left.
+  if (OxNetHost && !OxNetHost->TCPOutput.Empty()) return;
+  if (OxNet->SendTCPData(kUnreadCode, payload, OxNetHost.get(), OrvexNet::ID_Host, ownId_) != "0")
     ++floodFrames_;
   else
     usleep(1000);  // the connection is gone

@@ -183,7 +183,7 @@ TEST_F(HostWithThreeRecords, FramesOfTheWorkedExamples) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const int size = static_cast<int>(c.data.size()) + 5;
-    EXPECT_EQ(OxNet->SendTCPData(c.type, c.data, rec[0]->TCP_Socket, c.to, c.from), std::to_string(size));
+    EXPECT_EQ(OxNet->SendTCPData(c.type, c.data, rec[0].get(), c.to, c.from), std::to_string(size));
     const std::string got = At(2, size);
     if (c.bytes.empty()) {
       EXPECT_EQ(Hex(got.substr(0, 5)), "01 2E 84 F5 82");
@@ -195,7 +195,7 @@ TEST_F(HostWithThreeRecords, FramesOfTheWorkedExamples) {
 
 TEST_F(HostWithThreeRecords, SendingAFrameCountsAndTraces) {
   OxNetDebugSend = 1;
-  EXPECT_EQ(OxNet->SendTCPData(5, "abc", rec[0]->TCP_Socket, 2, 1), "8");
+  EXPECT_EQ(OxNet->SendTCPData(5, "abc", rec[0].get(), 2, 1), "8");
   EXPECT_EQ(Hex(At(2, 8)), "00 08 84 8A 82 61 62 63");
   EXPECT_EQ(log, (std::vector<std::string>{" Sent --> Type: Type 5 ---> ", "     FromID: 1, ToID: 2",
                                             "     Length: 8,  DestIP: 127.0.0.1,  DestPort: " +
@@ -218,7 +218,7 @@ TEST_F(HostWithThreeRecords, FrameWithoutASocketIsCountedButNotSent) {
 TEST_F(HostWithThreeRecords, PayloadOverTheLargestIsRefusedBeforeAnythingCounts) {
   OxNetDebugSend = 1;
   // Three header bytes plus 65531: one over the largest payload.
-  EXPECT_EQ(OxNet->SendTCPData(5, std::string(65531, 'x'), rec[0]->TCP_Socket, 2, 1), "0");
+  EXPECT_EQ(OxNet->SendTCPData(5, std::string(65531, 'x'), rec[0].get(), 2, 1), "0");
   EXPECT_EQ(log, std::vector<std::string>{"[SendTCPData] Message too long to send: 65534 bytes of payload"});
   EXPECT_EQ(OxNet->BytesSent, 0);
   EXPECT_EQ(OxNet->DataSent, 0);
@@ -234,7 +234,7 @@ TEST_F(HostWithThreeRecords, PayloadOverTheLargestIsRefusedBeforeAnythingCounts)
       received += part;
     }
   });
-  EXPECT_EQ(OxNet->SendTCPData(5, std::string(65530, 'y'), rec[0]->TCP_Socket, 2, 1), "65535");
+  EXPECT_EQ(OxNet->SendTCPData(5, std::string(65530, 'y'), rec[0].get(), 2, 1), "65535");
   reader.join();
   EXPECT_EQ(Hex(received.substr(0, 5)), "FF FF 84 8A 82");
   EXPECT_EQ(OxNetPack::StringToShort(received.substr(0, 2)), 65533);
