@@ -146,7 +146,7 @@ int OrvexNet::CheckDisconnects() {
     // A peer that reads nothing of what it is sent is as gone as one that says nothing.
     const bool stalled = c->TCPOutput.Stalled(now, net.DisconnectTime);
     if (stalled) {
-      DebugLog("Nothing of the output to ID " + Dec(c->Net_ID) + " could leave; dropped");
+      DebugLog("Output to ID " + Dec(c->Net_ID) + " could not drain; dropped");
     } else {
       const int t = OxNet_ElapsedMs(c->LastHeardFrom);
       if (c->WaitingPing == 0) {
