@@ -15,6 +15,7 @@
 #include "OxNet_Commands_Basic.h"
 #include "bench_child.h"
 #include "bench_host.h"
+#include "clock.h"
 #include "debuglog.h"
 
 using Steady = std::chrono::steady_clock;
@@ -27,6 +28,12 @@ namespace {
 constexpr int kLoopback = 0x7F000001;
 // A game code that nothing polls.
 constexpr int kUnreadCode = 99;
+// The host's timestamps, and how often they go out.
+constexpr int kStampCode = 98;
+constexpr int64_t kStampEveryNs = 100 * 1000 * 1000;
+// The large flooders' code, which every peer takes, and the size of their frames and pings.
+constexpr int kLargeFloodCode = 5;
+constexpr size_t kLargeData = 60000;
 
 // ---------------------------------------------------------------------------------------
 // The peer's side
@@ -45,6 +52,9 @@ class Peer {
   void Report();
   void StartFloodThread();
   void FloodFrame();
+  // A 60,000-byte frame to `to` whenever the last one has left the connection.
+  void LargeFrame(int type, int to);
+  void Stamps();
 
   PeerSpec spec_;
   int in_, out_;
@@ -54,7 +64,10 @@ class Peer {
   int ownId_ = 0, hostPort_ = 0;
   long logLines_ = 0;
   std::string lastLog_;
-  long frames_ = 0, longestFrameUs_ = 0, longestGapUs_ = 0;
+  long frames_ = 0, longestFrameUs_ = 0, longestGapUs_ = 0, longestUpdateUs_ = 0;
+  bool stamping_ = false;
+  int64_t nextStampNs_ = 0;
+  long stampsSent_ = 0, stampsTaken_ = 0, worstStampUs_ = 0;
   int64_t lastFrameNs_ = 0;
   // The flood: the datagram thread runs while `flooding_` is set; frames go out from the
   // frame loop, which owns the library.
@@ -96,11 +109,11 @@ void Peer::Run() {
     Say("failed");
     std::_Exit(1);
   }
-  if (spec_.role != PeerRole::Flooder)
+  if (spec_.role == PeerRole::Host || spec_.role == PeerRole::Joiner)
     player_ = std::make_unique<TrafficPlayer>(ownId_, spec_.role == PeerRole::Host, [](int code, const std::string& p) {
       OxNet_SendTCP(code, p, 0, 0);
     });
-  else
+  else if (spec_.role == PeerRole::Flooder)
     StartFloodThread();
 
   const int64_t end = SteadyMs() + spec_.lifetimeMs;
@@ -122,13 +135,24 @@ void Peer::Frame() {
   if (lastFrameNs_ != 0) longestGapUs_ = std::max<long>(longestGapUs_, (start - lastFrameNs_) / 1000);
   lastFrameNs_ = start;
 
-  OxNet_Update();
-  TakeEvents();
-  // With the newest of a code taken first, one take per frame could fall behind: take all.
-  for (int code : kTrafficCodes)
-    while (const int from = OxNet_Receive(code)) tally_.Take(from, code, OxNet->Data);
+  // A staller that floods reads nothing at all.
+  if (!(flooding_ && spec_.role == PeerRole::Staller)) {
+    OxNet_Update();
+    longestUpdateUs_ = std::max<long>(longestUpdateUs_, (SteadyNs() - start) / 1000);
+    TakeEvents();
+    // With the newest of a code taken first, one take per frame could fall behind: take all.
+    for (int code : kTrafficCodes)
+      while (const int from = OxNet_Receive(code)) tally_.Take(from, code, OxNet->Data);
+    Stamps();
+    while (OxNet_Receive(kLargeFloodCode)) {
+    }
+  }
   if (player_) player_->Step(SteadyMs());
-  if (flooding_) FloodFrame();
+  if (flooding_) {
+    if (spec_.role == PeerRole::Flooder) FloodFrame();
+    if (spec_.role == PeerRole::Staller) LargeFrame(OrvexNet::MSG_PING, OrvexNet::ID_Host);
+    if (spec_.role == PeerRole::LargeFlooder) LargeFrame(kLargeFloodCode, 0);
+  }
   Commands();
 
   ++frames_;
@@ -155,7 +179,8 @@ void Peer::Commands() {
     partial_.erase(0, at + 1);
     if (c == "play" && player_) player_->Start(SteadyMs());
     if (c == "hush" && player_) player_->Stop();
-    if (c == "flood") flooding_ = spec_.role == PeerRole::Flooder;
+    if (c == "play" || c == "hush") stamping_ = c == "play" && spec_.role == PeerRole::Host;
+    if (c == "flood") flooding_ = spec_.role != PeerRole::Host && spec_.role != PeerRole::Joiner;
     if (c == "calm") flooding_ = false;
     if (c == "report") Report();
   }
@@ -170,7 +195,9 @@ void Peer::Report() {
         std::to_string(g.second.highest));
   Say("r bad " + std::to_string(tally_.Corrupt()) + " " + std::to_string(tally_.Stray()));
   Say("r frames " + std::to_string(frames_) + " " + std::to_string(longestFrameUs_) + " " +
-      std::to_string(longestGapUs_));
+      std::to_string(longestGapUs_) + " " + std::to_string(longestUpdateUs_));
+  Say("r stamps " + std::to_string(stampsSent_) + " " + std::to_string(stampsTaken_) + " " +
+      std::to_string(worstStampUs_));
   const long pending = OxNetPing::PendingPings ? OxNetPing::PendingPings->Count() : 0;
   Say("r library " + std::to_string(OxNetList.Count()) + " " + std::to_string(OxNet->InternalMsgList.Count()) + " " +
       std::to_string(pending) + " " + std::to_string(OxNet->ClientList.Count()));
@@ -204,6 +231,29 @@ void Peer::StartFloodThread() {
       if (s->SendTo(d, kLoopback, port) > 0) ++floodDatagrams_;
     }
   }).detach();
+}
+
+void Peer::Stamps() {
+  const int64_t now = SteadyNs();
+  if (stamping_ && now >= nextStampNs_) {
+    OxNet_SendTCP(kStampCode, std::to_string(now), 0, 0);
+    ++stampsSent_;
+    nextStampNs_ = now + kStampEveryNs;
+  }
+  while (OxNet_Receive(kStampCode) == OrvexNet::ID_Host) {
+    ++stampsTaken_;
+    worstStampUs_ = std::max<long>(worstStampUs_, static_cast<long>((now - std::stoll(OxNet->Data)) / 1000));
+  }
+}
+
+void Peer::LargeFrame(int type, int to) {
+  static const std::string data(kLargeData, '\xA4');
+  if (!OxNetHost || !OxNetHost->TCPOutput.Empty()) {
+    // Without the update cycle, what waits goes on only from here.
+    if (OxNetHost && OxNetHost->TCP_Socket) OxNetHost->TCPOutput.Flush(*OxNetHost->TCP_Socket, MilliSecs());
+    return;
+  }
+  if (OxNet->SendTCPData(type, data, OxNetHost.get(), to, ownId_) != "0") ++floodFrames_;
 }
 
 void Peer::FloodFrame() {
@@ -318,6 +368,11 @@ PeerReport PeerProcess::Report(int ms) {
       r.frames = Field(in);
       r.longestFrameUs = Field(in);
       r.longestGapUs = Field(in);
+      r.longestUpdateUs = Field(in);
+    } else if (what == "stamps") {
+      r.stampsSent = Field(in);
+      r.stampsTaken = Field(in);
+      r.worstStampUs = Field(in);
     } else if (what == "library") {
       r.publicList = Field(in);
       r.internalList = Field(in);

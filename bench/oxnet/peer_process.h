@@ -6,7 +6,11 @@
 // traffic taken with OxNet_Receive until none is left, then what its TrafficPlayer has due.
 // A flooder joins like any peer and, when told, sends as fast as it can: datagrams of a code
 // that nothing reads and of MSG_NewHost from a second UDP socket, and frames of that code on
-// its connection.
+// its connection. A staller, when told, stops reading and sends the host 60,000-byte pings
+// whenever its last one has left. A large flooder, when told, sends 60,000-byte frames of
+// code 5 to all whenever its last one has left, and reads all it gets.
+// The host also stamps a message to all every 100 ms with the monotonic clock; every peer
+// takes them and keeps the worst delay.
 //
 // The parent talks to a peer in lines. To the peer: "play", "hush" (stop sending), "flood",
 // "calm" (stop flooding), "report". From the peer: "hosting <port> <disconnect ms>", "joined
@@ -25,7 +29,7 @@
 
 #include "game_traffic.h"
 
-enum class PeerRole { Host, Joiner, Flooder };
+enum class PeerRole { Host, Joiner, Flooder, Staller, LargeFlooder };
 
 struct PeerSpec {
   PeerRole role = PeerRole::Joiner;
@@ -41,7 +45,8 @@ struct PeerReport {
   std::map<int, long> sent;                                      // by code
   std::map<std::pair<int, int>, TrafficTally::Count> received;  // by (sender, code)
   long corrupt = 0, stray = 0;
-  long frames = 0, longestFrameUs = 0, longestGapUs = 0;
+  long frames = 0, longestFrameUs = 0, longestGapUs = 0, longestUpdateUs = 0;
+  long stampsSent = 0, stampsTaken = 0, worstStampUs = 0;
   // What the library holds: the public list, the internal list, pending pings, records.
   long publicList = 0, internalList = 0, pendingPings = 0, records = 0;
   long logLines = 0;
