@@ -131,14 +131,41 @@ void OxNetClient::CreateFromString(const std::string& AllClientsData) {
       return;
     if (id == OrvexNet::ID_Host) {
       if (OxNetHost) {
-        OxNetHost->Name = name;
-        OxNetHost->Info = info;
+        OxNetHost->Name = CutName(std::move(name));
+        OxNetHost->Info = CutName(std::move(info));
       }
-    } else {
-      Create(id, ip, port, name, info);
+    } else if (MayListFromNetwork(id)) {
+      Create(id, ip, port, CutName(std::move(name)), CutName(std::move(info)));
     }
   }
 }
+
+bool OxNetClient::MayListFromNetwork(int ID) {
+  return OxNet && ID >= 2 && ID != OxNet->OwnID() && !GetbyID(ID) &&
+         OxNet->ClientList.Count() < OxNet->Max_Allowed_Clients;
+}
+
+std::string OxNetClient::CutName(std::string Text) {
+  if (Text.size() > MaxNameLength) Text.resize(MaxNameLength);
+  return Text;
+}
+
+namespace {
+
+constexpr size_t PackedLength(size_t n) { return n < 64 ? 1 : n < 8192 ? 2 : n < 1048576 ? 3 : 4; }
+
+// The longest welcome of a group that a host admits by default: the header (a datagram's
+// with its signature), "CCC", the count, and every record with each number at its longest
+// packed form and its name and info at the bound.
+constexpr size_t kLongestEntry =
+    3 * OxNetPack::MaxIntLength + 2 * (PackedLength(OxNetClient::MaxNameLength) + OxNetClient::MaxNameLength);
+constexpr size_t kLongestWelcome = 4 * OxNetPack::MaxIntLength + 3 + OxNetPack::MaxIntLength +
+                                   OrvexNet::DefaultMaxAllowedClients * kLongestEntry;
+static_assert(kLongestWelcome <= static_cast<size_t>(OxNet_MaxPayload) &&
+                  kLongestWelcome <= static_cast<size_t>(OxNet_MaxDatagram),
+              "a full group's welcome must fit one frame and one datagram");
+
+}  // namespace
 
 int OxNetClient::Compare(const OxNetClient& O) const { return SortMode == 2 ? CompareName(O) : CompareID(O); }
 

@@ -84,9 +84,17 @@ class OxNetClient {
   // The client-list text: the count of listed records, then id, address, port, name, info
   // of each in list order.
   static std::string PutToString();
-  // Rebuilds records from a client-list text; an entry with id 1 only names the host record.
-  // Stops at the first entry that cannot be read whole.
+  // Rebuilds records from a client-list text; an entry with id 1 only names the host record,
+  // and one that MayListFromNetwork refuses makes none. Stops at the first entry that cannot
+  // be read whole.
   static void CreateFromString(const std::string& AllClientsData);
+  // Whether the network may have a record of this id made: an id from 2 up, not the own, not
+  // listed yet, while the list holds fewer than Max_Allowed_Clients.
+  static bool MayListFromNetwork(int ID);
+  // Names and infos from the network are cut to this length: a welcome lists every record's,
+  // and a full group's must fit one frame.
+  static constexpr size_t MaxNameLength = 120;
+  static std::string CutName(std::string Text);
   // Client list by name, ascending; stable.
   static void SortName();
   int Compare(const OxNetClient& O) const;

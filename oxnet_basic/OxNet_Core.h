@@ -16,7 +16,8 @@ class OrvexNet {
  public:
   std::array<std::string, 65> MsgTypeName;  // display name of type t at index t + 64
   int AllowNewClients = 1;
-  int Max_Allowed_Clients = 250;
+  static constexpr int DefaultMaxAllowedClients = 250;
+  int Max_Allowed_Clients = DefaultMaxAllowedClients;
   std::string ReasonNotAllowed = "None";
   int ID_Rejected = -8;
   std::string ReasonNotAllow_Banned = "1. You are Banned by host! You cannot join!";
@@ -166,7 +167,8 @@ class OrvexNet {
   // queued here, 0 when refused or only passed on.
   int FixTCPMessage(const std::string& NewData, int FromIP, int FromPort, const OxNetClient& Via);
 
-  // The newest message of that type, taken off the public list; null when none waits.
+  // A message of that type taken off the public list, its senders served in turn and each
+  // one's newest first (OxNetPublicList::TakeNewest); null when none waits.
   static OxNetMessagePtr GetMessageType(int MsgType);
 
   // Sending: the receivers and transport of a message (0 ids: no restriction). 0, or
@@ -256,9 +258,9 @@ class OrvexNet {
 
  private:
   // Whether a message of this type may come from the network: events are raised only by
-  // the library, internal types without a handler would wait forever, and on a host a new
-  // host could only be a joiner making itself host.
-  bool AcceptedFromNetwork(int MType) const;
+  // the library, internal types without a handler would wait forever, and a new host could
+  // only be a peer making itself host.
+  static bool AcceptedFromNetwork(int MType);
   // Writes why an input is refused (receive channel, under "GetMessage"); gives false (0).
   static bool Refuse(const std::string& Why);
   // A frame's or datagram's header, read by ParseInput.

@@ -14,9 +14,10 @@ std::string Dec(long long v) { return std::to_string(v); }
 
 }  // namespace
 
-bool OrvexNet::AcceptedFromNetwork(int MType) const {
+bool OrvexNet::AcceptedFromNetwork(int MType) {
   if (MType > OxNet_MSG_Start) return MType < PUBLIC_MSG_Disconnect || MType > PUBLIC_MSG_ClientLeft;
-  if (MType == MSG_NewHost) return !IsHost();
+  // Nothing sends a new host: taken from a peer, it would let that peer speak as the host.
+  if (MType == MSG_NewHost) return false;
   return MType >= MSG_NewClient && MType <= MSG_ClientInfo;
 }
 
@@ -210,7 +211,15 @@ int OrvexNet::FixUDPMessage(const std::string& NewData, int FromIP, int FromPort
     listed = true;
     if (c->IP == FromIP) sameAddress = true;
   }
+  // A stranger has nothing to say but a join request; under ids of its own choosing it
+  // could crowd the application's messages out.
+  if (!listed && !(h.MType == MSG_NewClient && IsHost() && Allow_TCP == 0))
+    return Refuse("FromID " + Dec(h.FromID) + " has no record");
   if (listed && !sameAddress) return Refuse("FromID " + Dec(h.FromID) + " does not send from " + DottedIP(FromIP));
+  // The host's word goes furthest, and other programs may share its address: only its own
+  // socket speaks for it.
+  if (h.FromID == ID_Host && !(Host && Host != Me && FromIP == Host->IP && FromPort == Host->UDP_Port))
+    return Refuse("FromID 1 does not send from the host's address and port");
 
   if (OxNetDebugReceive) {
     DebugReceive(" Received UDP <-- Type: " + GetMsgTypeName(h.MType) + " <---- ", "");

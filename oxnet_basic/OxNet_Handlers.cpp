@@ -60,14 +60,14 @@ void OxNetMessage::ThisClientIsNewHost() {
 void OxNetMessage::ClientNameUpdate() {
   if (OxNet)
     for (const auto& c : OxNet->ClientList)
-      if (c->Net_ID == From) c->Name = Data;
+      if (c->Net_ID == From) c->Name = OxNetClient::CutName(Data);
   RemoveInternal();
 }
 
 void OxNetMessage::ClientInfoUpdate() {
   if (OxNet)
     for (const auto& c : OxNet->ClientList)
-      if (c->Net_ID == From) c->Info = Data;
+      if (c->Net_ID == From) c->Info = OxNetClient::CutName(Data);
   RemoveInternal();
 }
 

@@ -29,6 +29,20 @@ void BecomeHost(OxNetClient& me) {
   me.String_IP = DottedIP(me.IP);
 }
 
+// Refuses the join request m: the refusal goes to the requester alone, through a short-lived
+// record that holds the request's connection, which is closed once the refusal is out.
+void SendRefusal(OrvexNet& net, const OxNetMessage& m, TSocketPtr connection) {
+  OxNetClientPtr temp = OxNetClient::Create(0, 0, 0, "", "");
+  temp->UDP_Port = m.Port;
+  temp->IP = m.IP;
+  temp->String_IP = DottedIP(m.IP);
+  temp->Net_ID = OrvexNet::ID_UNKOWN;
+  temp->TCP_Socket = std::move(connection);
+  net.Message(net.ID_Rejected, net.ReasonNotAllowed, OrvexNet::ID_UNKOWN, 0);
+  OrvexNet::DropClient(temp);
+  DebugLog("Sent denial id back. Because  " + net.ReasonNotAllowed);
+}
+
 // A socket that could not take its port is of no use: a listener would not listen, and a
 // UDP socket would send from a port that nobody answers to.
 void Discard(TSocketPtr& s) {
@@ -125,31 +139,34 @@ void OxNetMessage::GotNewClient() {
   }
 
   if (refused) {
-    OxNetClientPtr temp = OxNetClient::Create(0, 0, 0, "", "");
-    temp->UDP_Port = Port;
-    temp->IP = IP;
-    temp->String_IP = DottedIP(IP);
-    temp->Net_ID = OrvexNet::ID_UNKOWN;
-    temp->TCP_Socket = net.NewTCP;
+    SendRefusal(net, *this, std::move(net.NewTCP));
     net.NewTCP = nullptr;
-    net.Message(net.ID_Rejected, net.ReasonNotAllowed, OrvexNet::ID_UNKOWN, 0);
-    // The refusal has gone out whole; the connection has nothing more to carry.
-    OrvexNet::DropClient(temp);
-    DebugLog("Sent denial id back. Because  " + net.ReasonNotAllowed);
     RemoveInternal();
     return;
   }
 
   std::string rest = Data;
-  const std::string name = OxNetPack::XString(rest);
-  const std::string info = OxNetPack::XString(rest);
+  // Cut as the reader gives them, padding included: every later welcome lists them.
+  const std::string name = OxNetClient::CutName(OxNetPack::XString(rest));
+  const std::string info = OxNetClient::CutName(OxNetPack::XString(rest));
   // Taken before the newcomer's record exists: the welcome lists everybody else.
   const std::string welcome = "CCC" + OxNetClient::PutToString();
   OxNetClientPtr c = OxNetClient::Create(NewID, IP, Port, name, info);
   c->TCP_Socket = net.NewTCP;
   net.NewTCP = nullptr;
   DebugLog("HOST - new player joined! ID: " + Dec(NewID) + " ");
-  net.Message(NewID, welcome, NewID, 0);
+  if (net.Message(NewID, welcome, NewID, 0) == OrvexNet::TooLong) {
+    // Only a raised Max_Allowed_Clients lets the list outgrow a welcome: the group is full.
+    // A peer that never heard of its id must not be counted, announced or reported.
+    DebugLog("Welcome to ID " + Dec(NewID) + " too long to send; refused as full");
+    c->Remove();
+    net.ReasonNotAllowed = net.ReasonNotAllow_Full;
+    net.ID_Rejected = OrvexNet::ID_FULL;
+    SendRefusal(net, *this, std::move(c->TCP_Socket));
+    c->TCP_Socket = nullptr;
+    RemoveInternal();
+    return;
+  }
   if (c->Name == kDefaultJoinerName) c->Name = "Ox-net User " + Dec(NewID);
   const std::string announcement =
       OxNetPack::ZInts({NewID, c->IP, c->UDP_Port}) + OxNetPack::ZStrings({c->Name, c->Info});
@@ -171,16 +188,16 @@ void OxNetMessage::NewClientFromHost() {
   const int id = OxNetPack::XInt(rest);
   const int ip = OxNetPack::XInt(rest);
   const int port = OxNetPack::XInt(rest);
-  const std::string name = OxNetPack::XString(rest);
-  const std::string info = OxNetPack::XString(rest);
+  const std::string name = OxNetClient::CutName(OxNetPack::XString(rest));
+  const std::string info = OxNetClient::CutName(OxNetPack::XString(rest));
   const int own = OxNet->OwnID();
-  if (id < 2 || id == own) {
+  // An id already listed is a peer that took a freed id: its record starts afresh.
+  OxNetClientPtr c = id < 2 || id == own ? nullptr : OxNetClient::GetbyID(id);
+  if (!c && !OxNetClient::MayListFromNetwork(id)) {
     DebugLog("New client announced with ID " + Dec(id) + "; dropped");
     RemoveInternal();
     return;
   }
-  // An id already listed is a peer that took a freed id: its record starts afresh.
-  OxNetClientPtr c = OxNetClient::GetbyID(id);
   if (c) {
     OxNetPing::ForgetPending(id);
     c->WaitingPing = 0;

@@ -95,9 +95,43 @@ std::string OxNetPublicList::Describe(const Allowance& who) {
 }
 
 OxNetPublicList::Ptr OxNetPublicList::TakeNewest(int MType) {
-  for (Links* l = newest_; l; l = l->older)
-    if (l->self->MType == MType) return Unlink(*l);
-  return nullptr;
+  auto served = served_.begin();
+  while (served != served_.end() && served->MType != MType) ++served;
+  const bool remembered = served != served_.end();
+  // One walk, newest first, so that the first record met of a sender is its newest: the
+  // next sender in turn and the smallest, or with nobody remembered the newest of all.
+  Links* next = nullptr;
+  Links* smallest = nullptr;
+  int ofType = 0;
+  for (Links* l = newest_; l; l = l->older) {
+    const OxNetMessage& m = *l->self;
+    if (m.MType != MType) continue;
+    ++ofType;
+    if (!remembered) {
+      if (ofType == 1) next = l;
+      // Whether more of the type wait is all that is still to learn.
+      if (ofType == 2) break;
+      continue;
+    }
+    if (m.From > served->From && (!next || m.From < next->self->From)) next = l;
+    if (!smallest || m.From < smallest->self->From) smallest = l;
+  }
+  Links* take = next ? next : smallest;
+  if (!take) {
+    if (remembered) served_.erase(served);
+    return nullptr;
+  }
+  const int from = take->self->From;
+  // A type of which nothing waits any more is forgotten, so the memory stays as small as
+  // the list.
+  if (ofType == 1) {
+    if (remembered) served_.erase(served);
+  } else if (remembered) {
+    served->From = from;
+  } else {
+    served_.push_back({MType, from});
+  }
+  return Unlink(*take);
 }
 
 bool OxNetPublicList::RemoveExact(OxNetMessage* m) {
@@ -114,4 +148,5 @@ void OxNetPublicList::Clear() {
   // One record at a time from the oldest end: releasing one never reaches another.
   while (oldest_) Unlink(*oldest_);
   held_.clear();
+  served_.clear();
 }

@@ -84,7 +84,10 @@ class OxNetPublicList {
   void Add(Ptr m, const Allowance& who);
   // At the front, counted against nothing: the application's own messages are its to bound.
   void AddFirst(Ptr m);
-  // The newest record of that type, taken off; null when none waits.
+  // A record of that type, taken off; null when none waits. Senders (for an event, the peers
+  // it is about) are served in turn: the one with the smallest id above the sender served
+  // last for the type, else the smallest; of that sender, the newest record. With no sender
+  // remembered for the type, the newest record of all.
   Ptr TakeNewest(int MType);
   // Takes this very record out; true when it was listed.
   bool RemoveExact(OxNetMessage* m);
@@ -117,4 +120,11 @@ class OxNetPublicList {
   int count_ = 0;
   // Few at a time: one per sender and per kind of event about a peer that has records waiting.
   std::vector<Held> held_;
+  // The sender served last, for each type taken that still had records waiting after the
+  // take: a few, the types that the application polls.
+  struct Served {
+    int MType = 0;
+    int From = 0;
+  };
+  std::vector<Served> served_;
 };

@@ -112,12 +112,11 @@ TEST_F(JoinerEvents, NewHostLeavesTwoRecordsWithIdOne) {
   EXPECT_EQ(OxNet->Host, host);
 }
 
-TEST_F(JoinerEvents, NewHostFromTheWireRenamesThePeerAndItsPingsGoWithTheOldId) {
+TEST_F(JoinerEvents, NewHostRenamesThePeerAndItsPingsGoWithTheOldId) {
   OxNetPing::SendPing(3, 1);
   OxNetPing::SendPing(1, 1);
-  // Peer 3 by datagram: receiver 2, type -60, sender 3, signature 0.
-  ASSERT_EQ(OxNet->FixUDPMessage(Bytes({0x84, 0xF7, 0x86, 0x80}), kLoopback, 4003), 1);
-  OxNet->ReadInternalMessages();
+  // The handler alone: no peer's new-host message is taken from the network.
+  Handle(-60, 3, "");
   EXPECT_EQ(Event(), "-2 3 3");
   EXPECT_EQ(three->Net_ID, 1);
   EXPECT_EQ(OxNetHost, three);

@@ -89,13 +89,16 @@ TEST_F(Allowances, OldestGoPastTheCountOrTheByteTotalOfOneSender) {
     for (int i = 0; i < c.sent; ++i) Queue(c.spread ? c.firstId + i : c.firstId, 99, Numbered(i, c.size));
     EXPECT_EQ(OxNetList.Count(), c.kept + 1);
     EXPECT_EQ(Waiting(99, 3), std::vector<std::string>{"honest"});
-    // Taking stays newest first, and what went was the oldest.
-    std::vector<std::string> taken;
+    // What went was the oldest; one sender's are taken newest first (spread ones in turn).
+    std::vector<std::string> taken, newest;
     while (OxNetMessagePtr m = OrvexNet::GetMessageType(99))
       if (m->From != 3) taken.push_back(m->Data);
-    ASSERT_EQ(static_cast<int>(taken.size()), c.kept);
-    EXPECT_EQ(taken.front(), Numbered(c.sent - 1, c.size));
-    EXPECT_EQ(taken.back(), Numbered(c.sent - c.kept, c.size));
+    for (int i = c.sent - 1; i >= c.sent - c.kept; --i) newest.push_back(Numbered(i, c.size));
+    if (c.spread) {
+      std::sort(taken.begin(), taken.end());
+      std::sort(newest.begin(), newest.end());
+    }
+    EXPECT_EQ(taken, newest);
   }
 }
 
@@ -181,8 +184,8 @@ class FloodedHost : public oxtest::TcpHostWithTwoJoiners {
 };
 
 TEST_F(FloodedHost, AFloodOverTcpAndUdpStaysBoundedAndTheHonestPeersMessagesAllArrive) {
-  // The flooder sends frames and datagrams of a code nobody takes, under its own id and
-  // under made-up ones. The honest peer sends codes 5, 7 and 8 first, which wait as in a
+  // The flooder sends frames and datagrams of a code nobody takes, under its own id (made-up
+  // ones are refused where datagrams are read). The honest peer sends codes 5, 7 and 8 first, which wait as in a
   // match, then the match's codes, one frame and one datagram each cycle; the host takes
   // each of the match's codes once a cycle, as the game does, and the others at the end.
   std::vector<std::string> sent, arrived;
@@ -196,7 +199,7 @@ TEST_F(FloodedHost, AFloodOverTcpAndUdpStaysBoundedAndTheHonestPeersMessagesAllA
   for (int cycle = 0; cycle < 600; ++cycle) {
     // One frame a cycle, as fast as the host reads them: more would only wait in the socket.
     Frame(2, 99, Numbered(cycle, 200));
-    for (int i = 0; i < 10; ++i) Datagram(2, i % 2 ? 2 : 1000 + cycle * 10 + i, 99, Numbered(i, 500));
+    for (int i = 0; i < 10; ++i) Datagram(2, 2, 99, Numbered(i, 500));
     const int code = cycle < 3 ? lobbyCodes[cycle] : 20 + cycle % 4;
     Frame(3, code, "tcp " + std::to_string(cycle));
     Datagram(3, 3, 24, "udp " + std::to_string(cycle));
@@ -222,7 +225,7 @@ TEST_F(FloodedHost, AFloodOverTcpAndUdpStaysBoundedAndTheHonestPeersMessagesAllA
   std::set_difference(sent.begin(), sent.end(), arrived.begin(), arrived.end(), std::back_inserter(lost));
   EXPECT_EQ(lost, std::vector<std::string>{});
   EXPECT_EQ(arrived.size(), sent.size());
-  // The flood ran far past both allowances it could reach: its own id's and the made-up ids'.
+  // The flood ran far past the allowance it could reach: its own id's.
   EXPECT_GT(OxNet->MsgReceivedCount, 4 * kMaxCount);
   EXPECT_LE(largest, 2 * kMaxCount + 4);
   EXPECT_EQ(static_cast<int>(Waiting(99, 2).size()), kMaxCount);

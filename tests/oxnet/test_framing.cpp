@@ -118,7 +118,7 @@ TEST_F(HostWithThreeRecords, RefusedInputTable) {
       {Bytes({0x82, 0xCF, 0x84}), kLoopback, 5, "[GetMessage] Type -40 is not taken from the network"},
       {Bytes({0x82, 0xE9, 0x84}), kLoopback, 5, "[GetMessage] Type -53 is not taken from the network"},
       {Bytes({0x82, 0x01, 0x81, 0x84}), kLoopback, 5, "[GetMessage] Type -65 is not taken from the network"},
-      // Only a joiner takes a new host.
+      // Nobody takes a new host from the network.
       {Bytes({0x82, 0xF7, 0x84}), kLoopback, 5, "[GetMessage] Type -60 is not taken from the network"},
   };
   for (const auto& c : cases) {
@@ -328,12 +328,13 @@ TEST_F(Joiner, DatagramIdentityTable) {
     std::string trace;
   } cases[] = {
       {"from the host's address", 1, kLoopback, 22233, 1, ""},
-      {"from the host's address, another port", 1, kLoopback, 999, 1, ""},
+      {"from the host's address, another port", 1, kLoopback, 999, 0,
+       "[GetMessage] FromID 1 does not send from the host's address and port"},
       {"naming the host from elsewhere", 1, 0x0A000009, 22233, 0,
        "[GetMessage] FromID 1 does not send from 10.0.0.9"},
       {"naming the own id", 2, kLoopback, 22233, 0, "[GetMessage] FromID 2 is the own ID"},
       {"from peer 3's address", 3, 0x0A000003, 4000, 1, ""},
-      {"naming an id without a record", 9, 0x0A000009, 4000, 1, ""},
+      {"naming an id without a record", 9, 0x0A000009, 4000, 0, "[GetMessage] FromID 9 has no record"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
