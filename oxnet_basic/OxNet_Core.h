@@ -156,6 +156,12 @@ class OrvexNet {
   std::string GetMsgTypeName(int MType) const;
   // Reads one datagram off the own UDP socket; 1 when one came and was accepted.
   int GetUDPMessage();
+  // The same, telling a refused datagram from none. The update cycle reads on past refused
+  // ones, up to MaxRefusedPerCycle: anyone can send datagrams, and those from nobody must
+  // not hold up the group's behind them, nor hold the cycle.
+  enum class DatagramRead { None, Accepted, Refused };
+  DatagramRead ReadDatagram();
+  static constexpr int MaxRefusedPerCycle = 64;
   // Takes at most one frame from Client's connection and parses it. Always 0.
   int GetTCPMessage(OxNetClient& Client);
   // Does nothing (nothing calls it); always 0.

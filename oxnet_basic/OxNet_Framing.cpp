@@ -118,12 +118,15 @@ int OrvexNet::GetTCPMessage(OxNetClient& Client) {
 
 int OrvexNet::GetMsgFromSocket(OxNetClient& /*Client*/) { return 0; }
 
-int OrvexNet::GetUDPMessage() {
-  if (!My) return 0;
+int OrvexNet::GetUDPMessage() { return ReadDatagram() == DatagramRead::Accepted ? 1 : 0; }
+
+OrvexNet::DatagramRead OrvexNet::ReadDatagram() {
+  if (!My || !My->UDP_Socket) return DatagramRead::None;
   std::string data;
   int ip = 0, port = 0;
-  if (SocketRecvFrom(My->UDP_Socket, data, ip, port, 0) <= 0) return 0;
-  return FixUDPMessage(data, ip, port);
+  // The socket's own receive, which tells an empty datagram (refused below) from none.
+  if (My->UDP_Socket->RecvFrom(data, ip, port) < 0) return DatagramRead::None;
+  return FixUDPMessage(data, ip, port) ? DatagramRead::Accepted : DatagramRead::Refused;
 }
 
 bool OrvexNet::ParseInput(const std::string& NewData, int FromIP, int FromPort, bool Datagram, Header& h) {

@@ -52,8 +52,16 @@ int OrvexNet::Update() {
       if (c.get() != Me.get()) GetTCPMessage(*c);
   }
 
-  if (!My || Readiness.MayRead(My->UDP_Socket))
-    while (GetUDPMessage() != 0) ++datagrams;
+  if (!My || Readiness.MayRead(My->UDP_Socket)) {
+    for (int refused = 0; refused < MaxRefusedPerCycle;) {
+      const DatagramRead read = ReadDatagram();
+      if (read == DatagramRead::None) break;
+      if (read == DatagramRead::Accepted)
+        ++datagrams;
+      else
+        ++refused;
+    }
+  }
   Readiness.Clear();
 
   ReadInternalMessages();

@@ -184,10 +184,11 @@ class FloodedHost : public oxtest::TcpHostWithTwoJoiners {
 };
 
 TEST_F(FloodedHost, AFloodOverTcpAndUdpStaysBoundedAndTheHonestPeersMessagesAllArrive) {
-  // The flooder sends frames and datagrams of a code nobody takes, under its own id (made-up
-  // ones are refused where datagrams are read). The honest peer sends codes 5, 7 and 8 first, which wait as in a
-  // match, then the match's codes, one frame and one datagram each cycle; the host takes
-  // each of the match's codes once a cycle, as the game does, and the others at the end.
+  // The flooder sends frames and datagrams of a code nobody takes, under its own id and under
+  // made-up ones, which are refused without holding up the datagrams behind them. The honest
+  // peer sends codes 5, 7 and 8 first, which wait as in a match, then the match's codes, one
+  // frame and one datagram each cycle; the host takes each of the match's codes once a
+  // cycle, as the game does, and the others at the end. Each cycle is a game frame's time.
   std::vector<std::string> sent, arrived;
   const auto take = [&](int code) {
     if (OxNet_Receive(code) != 3) return false;
@@ -199,33 +200,36 @@ TEST_F(FloodedHost, AFloodOverTcpAndUdpStaysBoundedAndTheHonestPeersMessagesAllA
   for (int cycle = 0; cycle < 600; ++cycle) {
     // One frame a cycle, as fast as the host reads them: more would only wait in the socket.
     Frame(2, 99, Numbered(cycle, 200));
-    for (int i = 0; i < 10; ++i) Datagram(2, 2, 99, Numbered(i, 500));
+    for (int i = 0; i < 10; ++i) Datagram(2, i % 2 ? 2 : 1000 + cycle * 10 + i, 99, Numbered(i, 500));
     const int code = cycle < 3 ? lobbyCodes[cycle] : 20 + cycle % 4;
     Frame(3, code, "tcp " + std::to_string(cycle));
     Datagram(3, 3, 24, "udp " + std::to_string(cycle));
     sent.push_back(std::to_string(code) + " tcp " + std::to_string(cycle));
     sent.push_back("24 udp " + std::to_string(cycle));
-    oxtest::SleepMs(1);
+    clock.Advance(16);
     OxNet->Update();
     for (int c : matchCodes) take(c);
     largest = std::max(largest, OxNetList.Count());
   }
-  // Frames left waiting on the connections, datagrams that came late, and the lobby's codes.
+  // Frames left waiting on the connections, and the lobby's codes, until all have arrived.
   for (int i = 0; i < 1000 && arrived.size() < sent.size(); ++i) {
-    oxtest::SleepMs(1);
+    clock.Advance(16);
     OxNet->Update();
     for (int c : matchCodes)
       while (take(c)) {
       }
+    for (int c : lobbyCodes)
+      while (take(c)) {
+      }
+    if (arrived.size() < sent.size()) oxtest::SleepMs(1);
   }
-  for (int c : lobbyCodes) take(c);
   std::sort(sent.begin(), sent.end());
   std::sort(arrived.begin(), arrived.end());
   std::vector<std::string> lost;
   std::set_difference(sent.begin(), sent.end(), arrived.begin(), arrived.end(), std::back_inserter(lost));
   EXPECT_EQ(lost, std::vector<std::string>{});
   EXPECT_EQ(arrived.size(), sent.size());
-  // The flood ran far past the allowance it could reach: its own id's.
+  // The flood ran far past the allowance it could reach, its own id's.
   EXPECT_GT(OxNet->MsgReceivedCount, 4 * kMaxCount);
   EXPECT_LE(largest, 2 * kMaxCount + 4);
   EXPECT_EQ(static_cast<int>(Waiting(99, 2).size()), kMaxCount);

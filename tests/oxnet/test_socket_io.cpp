@@ -313,6 +313,31 @@ TEST_F(DatagramReader, RefusedDatagramEndsTheReadingAndTheNextOneWaits) {
   EXPECT_EQ(OxNet->MsgReceivedCount, 1);
 }
 
+TEST_F(DatagramReader, ACycleReadsOnPastRefusedDatagramsWithinItsBound) {
+  // Refused ones (empty, too short, from an id without a record) in front of an accepted one.
+  const struct {
+    const char* what;
+    int refused;
+    int takenInTheFirstCycle;
+  } cases[] = {
+      {"a few refused", 3, 1},
+      {"exactly the bound", OrvexNet::MaxRefusedPerCycle - 1, 1},
+      {"past the bound: the next cycle reads on", OrvexNet::MaxRefusedPerCycle, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OxNetList.Clear();
+    const std::string refused[] = {"", Bytes({0x82, 0x8A}), Bytes({0x82, 0x8A, 0x8E, 0x80, 'n'})};
+    for (int i = 0; i < c.refused; ++i) SendDatagram(refused[i % 3]);
+    // On loopback a datagram is queued for its receiver before its send returns.
+    SendDatagram(Bytes({0x82, 0x8A, 0x84, 0x80, 'y'}));
+    OxNet->Update();
+    EXPECT_EQ(OxNetList.Count(), c.takenInTheFirstCycle);
+    ASSERT_TRUE(oxtest::PumpUntil([] { return OxNetList.Count() == 1; }));
+    EXPECT_EQ(OxNetList.First()->Data, "y");
+  }
+}
+
 TEST_F(DatagramReader, WithoutAnOwnUdpSocketNothingIsRead) {
   OxNetMy->UDP_Socket = nullptr;
   EXPECT_EQ(OxNet->GetUDPMessage(), 0);
