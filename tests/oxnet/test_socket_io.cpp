@@ -225,6 +225,14 @@ TEST_F(HostReader, AFloodOverOneConnectionIsHeldToAFrameAndAReceive) {
   std::string all;
   for (int i = 0; i < kFrames; ++i) all += oxtest::Frame(1, 5, 2, data(i));
   std::thread writer([&] { pairs[0].far->Send(all); });
+  // Joined on every way out, a failed assertion's too: the writer's send gives up within
+  // seconds once nothing reads.
+  struct Joined {
+    std::thread& t;
+    ~Joined() {
+      if (t.joinable()) t.join();
+    }
+  } joined{writer};
   int next = 0;
   size_t most = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -248,8 +256,22 @@ TEST_F(HostReader, AFloodOverOneConnectionIsHeldToAFrameAndAReceive) {
 TEST_F(HostReader, CycleTakesTheFramesOfAPeerThatClosedAndKeepsItsRecord) {
   Write(2, Bytes({0x00, 0x06, 0x82, 0x8A, 0x84, 'x', 0x00, 0x06, 0x82, 0x8A, 0x84, 'y', 0x00, 0x08, 0x82}));
   CloseSocket(pairs[0].far);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  Cycles(4);
+  // Cycles until the host has taken every byte and its end has seen the close: readable with
+  // nothing to read. Then one cycle more, which meets the close.
+  const TSocketPtr near = rec[0]->TCP_Socket;
+  TSocketSet closed;
+  const auto closeSeen = [&] {
+    closed.Clear();
+    closed.Add(near);
+    closed.Poll();
+    return SocketReadAvail(near) == 0 && closed.MayRead(near);
+  };
+  for (int i = 0; i < 2000 && !closeSeen(); ++i) {
+    Cycles(1);
+    if (SocketReadAvail(near) == 0) oxtest::SleepMs(1);
+  }
+  ASSERT_TRUE(closeSeen());
+  Cycles(2);
   EXPECT_EQ(PublicData(), (std::vector<std::string>{"y", "x"}));
   EXPECT_EQ(rec[0]->NextTCPMsgLength, 6);
   // Its loss is for the liveness check to find.
@@ -268,16 +290,23 @@ class DatagramReader : public oxtest::OxNetTest {
     OxNet->Allow_TCP = 0;
     port = SocketLocalPort(OxNetMy->UDP_Socket);
     sender = oxtest::MakeUdp();
+    probe = oxtest::MakeUdp();
     OxNetClient::Create(2, kLoopback, SocketLocalPort(sender), "", "");
   }
   void SendDatagram(const std::string& d) {
     ASSERT_EQ(sender->SendTo(d, kLoopback, port), static_cast<int>(d.size()));
   }
-  // Waits until something is queued on the own socket, empty datagrams included.
-  void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+  // Waits until what the sender sent is queued on the own socket: loopback hands on one
+  // socket's datagrams in the order sent, so one more to the probe marks the end.
+  void Settle() {
+    ASSERT_EQ(sender->SendTo("", kLoopback, SocketLocalPort(probe)), 0);
+    std::string got;
+    int ip = 0, from = 0;
+    for (int i = 0; i < 2000 && probe->RecvFrom(got, ip, from) < 0; ++i) oxtest::SleepMs(1);
+  }
 
   int port = 0;
-  TSocketPtr sender;
+  TSocketPtr sender, probe;
 };
 
 TEST_F(DatagramReader, AcceptedDatagramIsQueuedWithItsSource) {
@@ -329,8 +358,8 @@ TEST_F(DatagramReader, ACycleReadsOnPastRefusedDatagramsWithinItsBound) {
     OxNetList.Clear();
     const std::string refused[] = {"", Bytes({0x82, 0x8A}), Bytes({0x82, 0x8A, 0x8E, 0x80, 'n'})};
     for (int i = 0; i < c.refused; ++i) SendDatagram(refused[i % 3]);
-    // On loopback a datagram is queued for its receiver before its send returns.
     SendDatagram(Bytes({0x82, 0x8A, 0x84, 0x80, 'y'}));
+    Settle();
     OxNet->Update();
     EXPECT_EQ(OxNetList.Count(), c.takenInTheFirstCycle);
     ASSERT_TRUE(oxtest::PumpUntil([] { return OxNetList.Count() == 1; }));

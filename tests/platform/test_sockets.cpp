@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -24,6 +25,19 @@ long long MsSince(Clock::time_point t) {
 bool WaitForBytes(const TSocketPtr& s, int n) {
   for (int i = 0; i < 200; ++i) {
     if (SocketReadAvail(s) >= n) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// Waits up to a second for the peer's close to reach a connection with nothing waiting on
+// it: it is then readable with nothing to read.
+bool WaitForClose(const TSocketPtr& s) {
+  TSocketSet set;
+  for (int i = 0; i < 200; ++i) {
+    set.Clear();
+    set.Add(s);
+    if (set.Poll() && SocketReadAvail(s) == 0 && set.MayRead(s)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return false;
@@ -136,11 +150,12 @@ TEST_F(TcpPair, RecvIntoABufferTakesAtMostItsSizeAndLeavesTheRestWaiting) {
   EXPECT_EQ(server->Recv(buf, 3), 3);
   EXPECT_EQ(std::string(buf, 3), "hel");
   EXPECT_EQ(SocketReadAvail(server), 2);
-  // Bytes that wait are still taken after the peer's close; then nothing is.
+  // Bytes that wait are still taken after the peer's close (the stream pair's test shows it
+  // with a close that arrives at once); then nothing is, once the close has arrived.
   CloseSocket(client);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(server->Recv(buf, sizeof buf), 2);
   EXPECT_EQ(std::string(buf, 2), "lo");
+  ASSERT_TRUE(WaitForClose(server));
   EXPECT_EQ(server->Recv(buf, sizeof buf), 0);
   CloseSocket(server);
   EXPECT_EQ(server->Recv(buf, sizeof buf), 0);
@@ -176,19 +191,26 @@ TEST_F(TcpPair, ReadySetTellsWhichSocketsHaveSomethingForAReader) {
       {"the peer closes", [&] { CloseSocket(client); }, true, false, false},
   };
   TSocketSet set;
-  for (const auto& step : steps) {
-    SCOPED_TRACE(step.what);
-    step.change();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // One query about all three, asked in another order than added.
+  const auto ask = [&] {
     set.Clear();
     set.Add(server);
     set.Add(listener);
     set.Add(udp);
     EXPECT_TRUE(set.Poll());
-    // Asked in another order than added.
-    EXPECT_EQ(set.MayRead(udp), step.udp);
-    EXPECT_EQ(set.MayRead(server), step.server);
-    EXPECT_EQ(set.MayRead(listener), step.listener);
+    return std::array<bool, 3>{set.MayRead(udp), set.MayRead(server), set.MayRead(listener)};
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    // What a change sends may take a moment to arrive; what it takes away is gone at once.
+    const std::array<bool, 3> expected = {step.udp, step.server, step.listener};
+    std::array<bool, 3> seen = ask();
+    for (int i = 0; i < 400 && seen != expected; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      seen = ask();
+    }
+    EXPECT_EQ(seen, expected) << "udp, connection, listener";
   }
 }
 
@@ -251,6 +273,29 @@ TEST_F(TcpPair, SendGivesUpOnAPeerThatNeverReads) {
   EXPECT_LT(MsSince(t), 10000);
   // Part of the text went out, so the stream is out of step: the connection is dropped.
   EXPECT_FALSE(client->IsOpen());
+}
+
+TEST_F(TcpPair, SendSomeNeverWaitsAndTakesFromTheFront) {
+  // Two parts go out as one text, in order.
+  EXPECT_EQ(client->SendSome("ab", 2, "cd", 2), 4);
+  ASSERT_TRUE(WaitForBytes(server, 4));
+  std::string got;
+  EXPECT_EQ(server->Recv(got, 10), 4);
+  EXPECT_EQ(got, "abcd");
+  // A peer that never reads: what fits is taken, then nothing, each call at once.
+  const std::string big(1 << 20, 'x');
+  const auto t = Clock::now();
+  long long taken = 0;
+  int n;
+  while ((n = client->SendSome(big.data(), big.size())) > 0) taken += n;
+  EXPECT_EQ(n, 0);
+  EXPECT_GT(taken, 0);
+  EXPECT_LT(MsSince(t), 2000);
+  EXPECT_TRUE(client->IsOpen());
+  // A closed socket, and a datagram socket, which has no stream to add to.
+  CloseSocket(client);
+  EXPECT_EQ(client->SendSome("x", 1), -1);
+  EXPECT_EQ(CreateUDPSocket()->SendSome("x", 1), -1);
 }
 
 TEST(SocketPair, CarriesBytesLikeAConnectionAndReportsTheGivenPeer) {
