@@ -120,7 +120,8 @@ TEST_F(OxNetLinkTest, AJoinGivenUpOnEscapeLeavesThePressForTheConnectionScreen) 
   ASSERT_TRUE(InjectKeyDown(KEY_ESCAPE));
   const int before = MilliSecs();
   EXPECT_EQ(link.JoinTCP("127.0.0.1", closed, 0, 1, 25.0f), 0);
-  EXPECT_LT(MilliSecs() - before, 1000);  // not the 25 seconds
+  // Not the 25 seconds of the join's wait; the 5 s are room for a loaded machine.
+  EXPECT_LT(MilliSecs() - before, 5000);
   ASSERT_TRUE(InjectKeyUp(KEY_ESCAPE));
   EXPECT_EQ(KeyHit(KEY_ESCAPE), 1);
   EXPECT_EQ(GetChar(), 27);

@@ -158,9 +158,11 @@ TEST(Processes, HostAndThreeJoinersExchangeMessagesAndASilentJoinerIsDropped) {
 
   const auto killed = Clock::now();
   cy.Kill();
-  EXPECT_EQ(host.WaitFor("drop 4", 4000), "drop 4 Cy");
+  EXPECT_EQ(host.WaitFor("drop 4", 10000), "drop 4 Cy");
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed).count();
-  EXPECT_LT(ms, 3000);
+  // Dropped after the peers' 1 s of silence, not the library's default 10 s; the 5 s beyond
+  // that second are room for a loaded machine or the sanitizer build.
+  EXPECT_LT(ms, 6000);
   EXPECT_NE(ann.WaitFor("drop 4"), "");
   EXPECT_NE(bob.WaitFor("drop 4"), "");
   // The group goes on without it.

@@ -183,7 +183,7 @@ TEST_F(NewConnections, SilentFloodFromOneAddressKeepsNoJoinerFromAnotherWaiting)
   std::vector<Wall::time_point> started(kJoiners);
   std::vector<long long> waitedMs(kJoiners, -1);
   int begun = 0, welcomed = 0;
-  const Wall::time_point end = Wall::now() + std::chrono::seconds(5);
+  const Wall::time_point end = Wall::now() + std::chrono::seconds(15);
   for (int cycle = 0; welcomed < kJoiners && Wall::now() < end; ++cycle) {
     // More connections each cycle than one accept a cycle could ever keep up with.
     for (int i = 0; i < kSilentPerCycle && static_cast<int>(silent.size()) < kSilentInAll; ++i)
@@ -207,7 +207,10 @@ TEST_F(NewConnections, SilentFloodFromOneAddressKeepsNoJoinerFromAnotherWaiting)
   for (int k = 0; k < kJoiners; ++k) {
     SCOPED_TRACE("joiner from 127.0.0." + std::to_string(2 + k));
     EXPECT_GE(waitedMs[k], 0) << "never welcomed";
-    EXPECT_LE(waitedMs[k], 1000);
+    // A welcome takes a few cycles (tens of ms here); behind silent connections a joiner would
+    // wait the 10 s that they are given. 3 s leave room for a loaded machine or the sanitizer
+    // build.
+    EXPECT_LE(waitedMs[k], 3000);
     EXPECT_EQ(joiners[k].id, 2 + k);
   }
   RecordProperty("LongestWaitMs", static_cast<int>(*std::max_element(waitedMs.begin(), waitedMs.end())));

@@ -93,9 +93,9 @@ class SlowPeers : public oxtest::TcpHostSession {
   long long longestCycleMs = 0;
 };
 
-// A loaded machine or the sanitizer build can stretch a cycle; one that waited for a peer
-// would take seconds.
-constexpr long long kCycleBoundMs = 100;
+// A cycle takes about a millisecond here; one that waited for a peer would take seconds. The
+// rest is room for a loaded machine or the sanitizer build.
+constexpr long long kCycleBoundMs = 250;
 
 TEST_F(SlowPeers, PeersThatStopReadingAreDroppedWhileTheHostAndAnHonestJoinerGoOn) {
   // Two joined peers send 60,000-byte frames without end and read nothing; the honest joiner

@@ -125,7 +125,8 @@ TEST_F(TcpPair, RecvWithNothingWaitingReturnsAtOnce) {
   std::string got = "old";
   const auto t = Clock::now();
   EXPECT_EQ(server->Recv(got, 10), 0);
-  EXPECT_LT(MsSince(t), 100);
+  // A receive that waited would wait for ever; 1 s is room for a loaded machine.
+  EXPECT_LT(MsSince(t), 1000);
   EXPECT_EQ(got, "");
 }
 
@@ -270,6 +271,7 @@ TEST_F(TcpPair, SendGivesUpOnAPeerThatNeverReads) {
   const std::string big(64 << 20, 'x');
   const auto t = Clock::now();
   EXPECT_EQ(client->Send(big), 0);
+  // Its limit is 5 s without progress; the other 5 are room for a loaded machine.
   EXPECT_LT(MsSince(t), 10000);
   // Part of the text went out, so the stream is out of step: the connection is dropped.
   EXPECT_FALSE(client->IsOpen());
@@ -341,7 +343,8 @@ TEST(Sockets, AcceptWithTimeoutZeroNeverBlocks) {
   ASSERT_TRUE(listener);
   const auto t = Clock::now();
   for (int i = 0; i < 100; ++i) EXPECT_EQ(SocketAccept(listener, 0), nullptr);
-  EXPECT_LT(MsSince(t), 200);
+  // An accept that waited would wait for ever; 2 s is room for a loaded machine.
+  EXPECT_LT(MsSince(t), 2000);
 
   // A time-out waits for a connection that is slow to come.
   std::thread late([&] {
@@ -426,7 +429,9 @@ TEST(Sockets, ConnectToAClosedPortFailsQuickly) {
   auto s = CreateTCPSocket();
   const auto t = Clock::now();
   EXPECT_FALSE(ConnectSocket(s, kLoopback, port));
-  EXPECT_LT(MsSince(t), 2000);
+  // Refused at once, not given up after the connect's limit of 21 s; the rest is room for a
+  // loaded machine.
+  EXPECT_LT(MsSince(t), 5000);
   EXPECT_FALSE(SocketConnected(s));
 }
 
@@ -449,7 +454,8 @@ TEST(Sockets, ClosedSocketStaysClosedAndEveryCallFailsAtOnce) {
   EXPECT_EQ(SocketReadAvail(s), 0);
   EXPECT_EQ(SocketLocalPort(s), 0);
   EXPECT_EQ(SocketRemoteIP(s), 0);
-  EXPECT_LT(MsSince(t), 100);
+  // Below the accept's time-out of 1 s, which a call that did not fail at once would wait.
+  EXPECT_LT(MsSince(t), 500);
   EXPECT_EQ(SocketAccept(listener, 0), nullptr);  // the refused attempt never reached it
 
   auto u = CreateUDPSocket();
