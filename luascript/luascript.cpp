@@ -99,6 +99,22 @@ static int CallGlobal(lua_State* L) {
   return 0;
 }
 
+// Holds the stack height at the start of an operation for ProcessError while it runs. A
+// host function may start another operation inside it; the outer height comes back after.
+class ScriptEngine::StackScope {
+ public:
+  explicit StackScope(ScriptEngine& engine) : engine_(engine), outer_(engine.m_stackBase) {
+    engine.m_stackBase = lua_gettop(engine.m_lua_state);
+  }
+  ~StackScope() { engine_.m_stackBase = outer_; }
+  StackScope(const StackScope&) = delete;
+  StackScope& operator=(const StackScope&) = delete;
+
+ private:
+  ScriptEngine& engine_;
+  const int outer_;
+};
+
 ScriptEngine::ScriptEngine() { Reset(); }
 
 ScriptEngine::~ScriptEngine() { CloseState(); }
@@ -134,6 +150,7 @@ void ScriptEngine::ReturnBooleanToLua(lua_State* lua_state, int value) {
 
 void ScriptEngine::AddFunction(lua_CFunction func, const std::string& name) {
   if (!m_started || !Room(m_lua_state, 2)) return;
+  StackScope scope(*this);
   Registration registration = {func, name.c_str()};
   const int error = LuaAdapter_Status(lua_cpcall(m_lua_state, Register, &registration));
   if (error != 0) ProcessError(error);
@@ -188,6 +205,7 @@ int ScriptEngine::CallFunction(const std::string& functionName, int wantResult) 
     return 0;
   }
   if (!Room(m_lua_state, 2)) return 0;
+  StackScope scope(*this);
   CallRequest call = {this, functionName.c_str(), wantResult, false};
   const int error = LuaAdapter_Status(lua_cpcall(m_lua_state, CallGlobal, &call));
   if (error != 0) {
@@ -210,7 +228,9 @@ void ScriptEngine::ProcessError(int errorCode) {
   lua_State* L = m_lua_state;
   m_lastErrorString = (L && lua_gettop(L) > 0) ? TextAt(L, -1) : std::string();
   m_lastErrorNumber = errorCode;
-  if (L) lua_settop(L, 0);
+  // Down to the running operation's start only: below it wait the values of the host
+  // function that started it, or of a coroutine.resume that holds the running coroutine.
+  if (L && lua_gettop(L) > m_stackBase) lua_settop(L, m_stackBase);
   // A failure empties the stack where the loaded chunk used to wait: it is gone too.
   ReleaseChunk();
 }
@@ -220,6 +240,7 @@ int ScriptEngine::SetScriptText(const std::string& scriptText, const std::string
   ReleaseChunk();
   if (NotStarted() || !Room(m_lua_state, 1)) return 0;
   lua_State* L = m_lua_state;
+  StackScope scope(*this);
   const int error =
       LuaAdapter_Status(LuaSource_LoadBuffer(L, scriptText.data(), scriptText.size(), scriptText.c_str()));
   if (error != 0) {
@@ -234,6 +255,7 @@ int ScriptEngine::SetScriptText(const std::string& scriptText, const std::string
 
 int ScriptEngine::RunScriptFile(const std::string& scriptFile) {
   if (NotStarted() || !Room(m_lua_state, 2)) return 0;
+  StackScope scope(*this);
   const int error = LuaAdapter_DoFile(m_lua_state, scriptFile.c_str());
   if (error != 0) {
     ProcessError(error);
@@ -250,6 +272,7 @@ int ScriptEngine::RunScript() {
   }
   lua_State* L = m_lua_state;
   if (!Room(L, 1)) return 0;
+  StackScope scope(*this);
   lua_rawgeti(L, LUA_REGISTRYINDEX, m_chunkRef);
   // One run consumes the chunk, whatever its outcome; m_source keeps the text.
   ReleaseChunk();

@@ -84,8 +84,10 @@ class ScriptEngine {
   virtual int GetResultBoolean();
   virtual std::string GetResultString();
 
-  // Records the message on top of the stack with `errorCode`, then empties the stack;
-  // a loaded chunk that has not run yet is gone with it.
+  // Records the message on top of the stack with `errorCode`, then empties the stack down
+  // to its height when the running operation began (all of it outside one), so that an
+  // operation a host function starts leaves the values below it in place; a loaded chunk
+  // that has not run yet is gone.
   virtual void ProcessError(int errorCode);
 
   // Compiles the text without running it; the text is its own chunk name, so Lua's
@@ -116,4 +118,7 @@ class ScriptEngine {
   void ReleaseChunk();
 
   int m_chunkRef = LUA_NOREF;  // registry reference of the loaded chunk
+  int m_stackBase = 0;         // the stack height when the running operation began
+
+  class StackScope;
 };
