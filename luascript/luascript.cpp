@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "lua_adapter.h"
 #include "source_loader.h"
@@ -11,6 +12,9 @@ static const char* const kNoScript = "ScriptEngine: No script text to execute";
 static const char* const kBadResultCount = "ScriptEngine: Invalid result count";
 static const char* const kNoStackRoom = "not enough memory";
 static const char* const kUnknownException = "ScriptEngine: unknown exception in a host function";
+// Reports that a text could not be copied for want of memory: short enough for a text to hold
+// without allocating.
+static const char* const kTextLost = "out of memory";
 
 // Lua's text ends at its first zero byte here; a value with no text form gives "".
 // A number is written as Lua writes it, but not converted in place: that conversion
@@ -23,6 +27,16 @@ static std::string TextAt(lua_State* L, int index) {
   }
   const char* s = lua_tostring(L, index);
   return s ? std::string(s) : std::string();
+}
+
+// TextAt into `out`; false, leaving `out` as it was, when there is no memory for the copy.
+static bool CopyText(lua_State* L, int index, std::string& out) {
+  try {
+    out = TextAt(L, index);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 // Every host function runs inside this boundary, its own pointer in the upvalue: a C++
@@ -61,7 +75,7 @@ struct CallRequest {
   ScriptEngine* engine;
   const char* name;
   int want;
-  bool noRoom;  // set when the stack cannot take the parameters or the results
+  const char* noMemory;  // why, when the stack or the result text could not get room
 };
 
 // One whole CallFunction in protected mode: the look-up can run a failing __index, and
@@ -72,7 +86,7 @@ static int CallGlobal(lua_State* L) {
   ScriptEngine* e = call->engine;
   const int count = e->m_paramList.Count();
   if (!lua_checkstack(L, count + 1) || (call->want > 0 && !lua_checkstack(L, call->want))) {
-    call->noRoom = true;
+    call->noMemory = kNoStackRoom;
     return 0;
   }
   lua_getglobal(L, call->name);
@@ -93,7 +107,10 @@ static int CallGlobal(lua_State* L) {
     e->m_resultType = SE_TYPE_BOOLEAN;
     e->m_resultBoolean = lua_toboolean(L, -1) ? 1 : 0;
   } else if (lua_isstring(L, -1)) {
-    e->m_resultString = TextAt(L, -1);
+    if (!CopyText(L, -1, e->m_resultString)) {
+      call->noMemory = kTextLost;
+      return 0;
+    }
     e->m_resultType = SE_TYPE_STRING;
   }
   return 0;
@@ -206,14 +223,14 @@ int ScriptEngine::CallFunction(const std::string& functionName, int wantResult) 
   }
   if (!Room(m_lua_state, 2)) return 0;
   StackScope scope(*this);
-  CallRequest call = {this, functionName.c_str(), wantResult, false};
+  CallRequest call = {this, functionName.c_str(), wantResult, nullptr};
   const int error = LuaAdapter_Status(lua_cpcall(m_lua_state, CallGlobal, &call));
   if (error != 0) {
     ProcessError(error);
     return 0;
   }
-  if (call.noRoom) {
-    SetError(kNoStackRoom, SE_STATUS_MEMORY);
+  if (call.noMemory) {
+    SetError(call.noMemory, SE_STATUS_MEMORY);
     return 0;
   }
   return 1;
@@ -226,8 +243,12 @@ std::string ScriptEngine::GetResultString() { return m_resultString; }
 
 void ScriptEngine::ProcessError(int errorCode) {
   lua_State* L = m_lua_state;
-  m_lastErrorString = (L && lua_gettop(L) > 0) ? TextAt(L, -1) : std::string();
   m_lastErrorNumber = errorCode;
+  if (!L || lua_gettop(L) == 0) {
+    m_lastErrorString.clear();
+  } else if (!CopyText(L, -1, m_lastErrorString)) {
+    SetError(kTextLost, SE_STATUS_MEMORY);
+  }
   // Down to the running operation's start only: below it wait the values of the host
   // function that started it, or of a coroutine.resume that holds the running coroutine.
   if (L && lua_gettop(L) > m_stackBase) lua_settop(L, m_stackBase);
