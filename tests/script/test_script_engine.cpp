@@ -196,7 +196,8 @@ TEST_F(EngineTest, TheTextIsItsOwnChunkName) {
 }
 
 TEST_F(EngineTest, ASuccessKeepsTheLastError) {
-  ASSERT_TRUE(Run("function f() return 1 end path = os.tmpname() local h = io.open(path, 'w') h:write('z = 3') h:close()"));
+  ASSERT_TRUE(Run("function f() return 1 end\n"
+                  "path = os.tmpname() local h = io.open(path, 'w') h:write('z = 3') h:close()"));
   ASSERT_TRUE(Eval("path"));
   const std::string path = engine.GetResultString();
   ASSERT_EQ(engine.SetScriptText("x = = 1", ""), 0);

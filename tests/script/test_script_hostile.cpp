@@ -80,6 +80,22 @@ TEST_F(HostileTest, AHostileScriptFailsOneStepAndTheEngineGoesOn) {
       {"assert(with_file(binary, loadfile))()", 1, kRefused},
       {"with_file(binary, dofile)", 1, kRefused},
       {"with_file('#!/usr/bin/lua\\n' .. binary, dofile)", 1, kRefused},
+      // Ranges whose count overflows an int, and patterns that nest too deep for the C stack:
+      // faults of Lua's own library, refused as errors that pcall takes as well.
+      {"unpack({}, 0, 2^31 - 1)", 1, "too many results to unpack"},
+      {"unpack({}, -2^31, 0)", 1, "too many results to unpack"},
+      {"unpack({}, -2^31, 2^31 - 1)", 1, "too many results to unpack"},
+      {"unpack({}, 1, 2^31 - 1)", 1, "too many results to unpack"},
+      {"local ok, e = pcall(unpack, {}, 0, 2^31 - 1) error('went on: ' .. e, 0)", 1,
+       "went on: too many results to unpack"},
+      {"string.find(string.rep('a', 200000), string.rep('a?', 200000))", 1, "pattern too complex"},
+      {"string.match(string.rep('a', 200000), string.rep('a?', 200000))", 1, "pattern too complex"},
+      {"for _ in string.gmatch(string.rep('a', 200000), string.rep('a?', 200000)) do end", 1, "pattern too complex"},
+      {"string.gsub(string.rep('a', 200000), string.rep('a?', 200000), '')", 1, "pattern too complex"},
+      {"string.find(string.rep('a', 200000), string.rep('a-', 200000) .. 'b')", 1, "pattern too complex"},
+      {"string.find(string.rep('(', 200000), string.rep('%(?', 200000))", 1, "pattern too complex"},
+      {"local ok, e = pcall(string.find, ('a'):rep(200000), ('a?'):rep(200000)) error('went on: ' .. e, 0)", 1,
+       "went on: pattern too complex"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);

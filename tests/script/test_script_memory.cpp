@@ -54,8 +54,10 @@ struct MemoryCase {
   ScriptEngine engine;
   bool ok = true;
   auto check = [&](bool holds, const char* what) {
-    if (!holds) std::fprintf(stderr, "%s: %s (%d: %.80s)\n", c.name, what, engine.GetLastErrorNumber(),
-                             engine.GetLastErrorString().c_str());
+    if (!holds) {
+      std::fprintf(stderr, "%s: %s (%d: %.80s)\n", c.name, what, engine.GetLastErrorNumber(),
+                   engine.GetLastErrorString().c_str());
+    }
     ok = ok && holds;
   };
   engine.AddFunction(Text, "text");
@@ -81,7 +83,8 @@ TEST(ScriptMemoryLimit, ATextThatCannotBeCopiedIsStatus4) {
   GTEST_SKIP() << "the sanitizers map more address space than a limit would leave";
 #endif
   const MemoryCase cases[] = {
-      {"error text", "big = text(2^26)", [](ScriptEngine& e) { return e.SetScriptText("error(big, 0)", "") & e.RunScript(); }},
+      {"error text", "big = text(2^26)",
+       [](ScriptEngine& e) { return e.SetScriptText("error(big, 0)", "") & e.RunScript(); }},
       {"error text of a called function", "big = text(2^26) function fail() error(big, 0) end",
        [](ScriptEngine& e) { return e.CallFunction("fail", 1); }},
       {"result text", "big = text(2^26) function give() return big end",
