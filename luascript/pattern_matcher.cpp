@@ -11,10 +11,12 @@ const ptrdiff_t kPosition = -2;  // a position capture "()"
 int Byte(char c) { return static_cast<unsigned char>(c); }
 
 // Whether character `c` is in the class that `%letter` names (a c d l p s u w x z, its
-// complement in upper case); any other escaped character stands for itself.
+// complement in upper case); any other escaped character stands for itself. Only ASCII
+// letters name classes, so the case is taken without the locale's tables.
 bool InClass(int c, int letter) {
+  const bool upper = letter >= 'A' && letter <= 'Z';
   bool in;
-  switch (std::tolower(letter)) {
+  switch (upper ? letter - 'A' + 'a' : letter) {
     case 'a': in = std::isalpha(c) != 0; break;
     case 'c': in = std::iscntrl(c) != 0; break;
     case 'd': in = std::isdigit(c) != 0; break;
@@ -27,7 +29,7 @@ bool InClass(int c, int letter) {
     case 'z': in = c == 0; break;
     default: return letter == c;
   }
-  return std::isupper(letter) ? !in : in;
+  return upper ? !in : in;
 }
 
 }  // namespace

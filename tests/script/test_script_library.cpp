@@ -148,7 +148,7 @@ TEST_F(LibraryTest, EachFeatureGivesWhatLuaGives) {
       // Single characters, '.', classes and their complements.
       {"hello world", "o w"}, {"hello", "l+"}, {"a.b", "."}, {"a.b", "%."}, {"x1 y22 z333", "%a%d+"},
       {"Tab\there", "%s"}, {"MiXeD", "%u%l"}, {"ab12_!?", "%W+"}, {"0x1F", "%x+"}, {"a\001b", "%c"},
-      {"a,b;c", "%p"}, {"abc", "%A"}, {"a" + z + "b", "%z"}, {"a" + z + "b", "%Z+"}, {"qq", "%q"},
+      {"a,b;c", "%p"}, {"abc", "%A"}, {"a" + z + "b", "%z"}, {"a" + z + "b", "%Z+"}, {"qQq", "%q"}, {"qQq", "%Q"},
       {"a%b", "%%"}, {"\xe9t\xe9", "%a+"}, {"\xff\x80", "[\x80-\xff]+"},
       // Sets: ranges, complements, escapes, ']' and '-' as members.
       {"abc-def", "[a-c]+"}, {"abc-def", "[^a-c]+"}, {"a]b", "[]]"}, {"a]b", "[^]]+"}, {"a-b", "[a-]+"},
