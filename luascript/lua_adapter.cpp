@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "safe_library.h"
 #include "source_loader.h"
 
 int LuaAdapter_Status(int luaStatus) {
@@ -34,6 +35,7 @@ static int OpenLibraries(lua_State* L) {
     lua_call(L, 1, 0);
   }
   LuaSource_OpenLoaders(L);
+  LuaSafe_Open(L);
   return 0;
 }
 

@@ -18,8 +18,9 @@ enum {
 int LuaAdapter_Status(int luaStatus);
 
 // A new state with the base (and coroutine), table, io, os, string and math libraries
-// and no others, whose loaders take source text only. Null when no state can be opened
-// or the libraries cannot be loaded.
+// and no others, whose loaders take source text only, with the safe versions of unpack and
+// the pattern functions (safe_library.h). Null when no state can be opened or the libraries
+// cannot be loaded.
 lua_State* LuaAdapter_Open();
 
 // Loads the file (source text only) and runs it, all in protected mode, dropping what

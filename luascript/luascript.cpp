@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "lua_adapter.h"
 #include "source_loader.h"
@@ -11,6 +12,9 @@ static const char* const kNoScript = "ScriptEngine: No script text to execute";
 static const char* const kBadResultCount = "ScriptEngine: Invalid result count";
 static const char* const kNoStackRoom = "not enough memory";
 static const char* const kUnknownException = "ScriptEngine: unknown exception in a host function";
+// Reports that a text could not be copied for want of memory: short enough for a text to hold
+// without allocating.
+static const char* const kTextLost = "out of memory";
 
 // Lua's text ends at its first zero byte here; a value with no text form gives "".
 // A number is written as Lua writes it, but not converted in place: that conversion
@@ -23,6 +27,16 @@ static std::string TextAt(lua_State* L, int index) {
   }
   const char* s = lua_tostring(L, index);
   return s ? std::string(s) : std::string();
+}
+
+// TextAt into `out`; false, leaving `out` as it was, when there is no memory for the copy.
+static bool CopyText(lua_State* L, int index, std::string& out) {
+  try {
+    out = TextAt(L, index);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 // Every host function runs inside this boundary, its own pointer in the upvalue: a C++
@@ -61,7 +75,7 @@ struct CallRequest {
   ScriptEngine* engine;
   const char* name;
   int want;
-  bool noRoom;  // set when the stack cannot take the parameters or the results
+  const char* noMemory;  // why, when the stack or the result text could not get room
 };
 
 // One whole CallFunction in protected mode: the look-up can run a failing __index, and
@@ -72,7 +86,7 @@ static int CallGlobal(lua_State* L) {
   ScriptEngine* e = call->engine;
   const int count = e->m_paramList.Count();
   if (!lua_checkstack(L, count + 1) || (call->want > 0 && !lua_checkstack(L, call->want))) {
-    call->noRoom = true;
+    call->noMemory = kNoStackRoom;
     return 0;
   }
   lua_getglobal(L, call->name);
@@ -93,11 +107,30 @@ static int CallGlobal(lua_State* L) {
     e->m_resultType = SE_TYPE_BOOLEAN;
     e->m_resultBoolean = lua_toboolean(L, -1) ? 1 : 0;
   } else if (lua_isstring(L, -1)) {
-    e->m_resultString = TextAt(L, -1);
+    if (!CopyText(L, -1, e->m_resultString)) {
+      call->noMemory = kTextLost;
+      return 0;
+    }
     e->m_resultType = SE_TYPE_STRING;
   }
   return 0;
 }
+
+// Holds the stack height at the start of an operation for ProcessError while it runs. A
+// host function may start another operation inside it; the outer height comes back after.
+class ScriptEngine::StackScope {
+ public:
+  explicit StackScope(ScriptEngine& engine) : engine_(engine), outer_(engine.m_stackBase) {
+    engine.m_stackBase = lua_gettop(engine.m_lua_state);
+  }
+  ~StackScope() { engine_.m_stackBase = outer_; }
+  StackScope(const StackScope&) = delete;
+  StackScope& operator=(const StackScope&) = delete;
+
+ private:
+  ScriptEngine& engine_;
+  const int outer_;
+};
 
 ScriptEngine::ScriptEngine() { Reset(); }
 
@@ -134,6 +167,7 @@ void ScriptEngine::ReturnBooleanToLua(lua_State* lua_state, int value) {
 
 void ScriptEngine::AddFunction(lua_CFunction func, const std::string& name) {
   if (!m_started || !Room(m_lua_state, 2)) return;
+  StackScope scope(*this);
   Registration registration = {func, name.c_str()};
   const int error = LuaAdapter_Status(lua_cpcall(m_lua_state, Register, &registration));
   if (error != 0) ProcessError(error);
@@ -188,14 +222,15 @@ int ScriptEngine::CallFunction(const std::string& functionName, int wantResult) 
     return 0;
   }
   if (!Room(m_lua_state, 2)) return 0;
-  CallRequest call = {this, functionName.c_str(), wantResult, false};
+  StackScope scope(*this);
+  CallRequest call = {this, functionName.c_str(), wantResult, nullptr};
   const int error = LuaAdapter_Status(lua_cpcall(m_lua_state, CallGlobal, &call));
   if (error != 0) {
     ProcessError(error);
     return 0;
   }
-  if (call.noRoom) {
-    SetError(kNoStackRoom, SE_STATUS_MEMORY);
+  if (call.noMemory) {
+    SetError(call.noMemory, SE_STATUS_MEMORY);
     return 0;
   }
   return 1;
@@ -208,9 +243,15 @@ std::string ScriptEngine::GetResultString() { return m_resultString; }
 
 void ScriptEngine::ProcessError(int errorCode) {
   lua_State* L = m_lua_state;
-  m_lastErrorString = (L && lua_gettop(L) > 0) ? TextAt(L, -1) : std::string();
   m_lastErrorNumber = errorCode;
-  if (L) lua_settop(L, 0);
+  if (!L || lua_gettop(L) == 0) {
+    m_lastErrorString.clear();
+  } else if (!CopyText(L, -1, m_lastErrorString)) {
+    SetError(kTextLost, SE_STATUS_MEMORY);
+  }
+  // Down to the running operation's start only: below it wait the values of the host
+  // function that started it, or of a coroutine.resume that holds the running coroutine.
+  if (L && lua_gettop(L) > m_stackBase) lua_settop(L, m_stackBase);
   // A failure empties the stack where the loaded chunk used to wait: it is gone too.
   ReleaseChunk();
 }
@@ -220,6 +261,7 @@ int ScriptEngine::SetScriptText(const std::string& scriptText, const std::string
   ReleaseChunk();
   if (NotStarted() || !Room(m_lua_state, 1)) return 0;
   lua_State* L = m_lua_state;
+  StackScope scope(*this);
   const int error =
       LuaAdapter_Status(LuaSource_LoadBuffer(L, scriptText.data(), scriptText.size(), scriptText.c_str()));
   if (error != 0) {
@@ -234,6 +276,7 @@ int ScriptEngine::SetScriptText(const std::string& scriptText, const std::string
 
 int ScriptEngine::RunScriptFile(const std::string& scriptFile) {
   if (NotStarted() || !Room(m_lua_state, 2)) return 0;
+  StackScope scope(*this);
   const int error = LuaAdapter_DoFile(m_lua_state, scriptFile.c_str());
   if (error != 0) {
     ProcessError(error);
@@ -250,6 +293,7 @@ int ScriptEngine::RunScript() {
   }
   lua_State* L = m_lua_state;
   if (!Room(L, 1)) return 0;
+  StackScope scope(*this);
   lua_rawgeti(L, LUA_REGISTRYINDEX, m_chunkRef);
   // One run consumes the chunk, whatever its outcome; m_source keeps the text.
   ReleaseChunk();

@@ -75,7 +75,8 @@ class ScriptEngine {
 
   // Calls the global function `functionName` with the listed parameters, asking for
   // `wantResult` results (LUA_MULTRET for all); the top one is kept as the result when
-  // it is a number, a boolean or a text. 1 on success, 0 on failure.
+  // it is a number, a boolean or a text. 1 on success, 0 on failure; a result text that
+  // cannot be copied for want of memory fails the call with status 4.
   virtual int CallFunction(const std::string& functionName, int wantResult);
 
   // The last result: its type (-1 for none) and the field of that type.
@@ -84,8 +85,11 @@ class ScriptEngine {
   virtual int GetResultBoolean();
   virtual std::string GetResultString();
 
-  // Records the message on top of the stack with `errorCode`, then empties the stack;
-  // a loaded chunk that has not run yet is gone with it.
+  // Records the message on top of the stack with `errorCode`, then empties the stack down
+  // to its height when the running operation began (all of it outside one), so that an
+  // operation a host function starts leaves the values below it in place; a loaded chunk
+  // that has not run yet is gone. A message that cannot be copied for want of memory is
+  // recorded as status 4 with a short text of the engine's own.
   virtual void ProcessError(int errorCode);
 
   // Compiles the text without running it; the text is its own chunk name, so Lua's
@@ -116,4 +120,7 @@ class ScriptEngine {
   void ReleaseChunk();
 
   int m_chunkRef = LUA_NOREF;  // registry reference of the loaded chunk
+  int m_stackBase = 0;         // the stack height when the running operation began
+
+  class StackScope;
 };

@@ -1,4 +1,5 @@
 // Calling Lua functions, running text, errors and the engine's life cycle.
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -195,10 +196,32 @@ TEST_F(EngineTest, TheTextIsItsOwnChunkName) {
 }
 
 TEST_F(EngineTest, ASuccessKeepsTheLastError) {
+  ASSERT_TRUE(Run("function f() return 1 end\n"
+                  "path = os.tmpname() local h = io.open(path, 'w') h:write('z = 3') h:close()"));
+  ASSERT_TRUE(Eval("path"));
+  const std::string path = engine.GetResultString();
   ASSERT_EQ(engine.SetScriptText("x = = 1", ""), 0);
-  ASSERT_TRUE(Run("y = 1"));
-  EXPECT_EQ(engine.GetLastErrorNumber(), 3);
-  EXPECT_NE(engine.GetLastErrorString(), "");
+  const std::string error = engine.GetLastErrorString();
+  ASSERT_NE(error, "");
+  // In this order, each one working.
+  const std::vector<std::pair<const char*, std::function<int()>>> successes = {
+      {"SetScriptText", [&] { return engine.SetScriptText("y = 1", ""); }},
+      {"RunScript", [&] { return engine.RunScript(); }},
+      {"CallFunction", [&] { return engine.CallFunction("f", 1); }},
+      {"RunScriptFile", [&] { return engine.RunScriptFile(path); }},
+      {"AddFunction", [&] {
+         engine.AddFunction([](lua_State*) { return 0; }, "host");
+         return 1;
+       }},
+  };
+  for (const auto& success : successes) {
+    SCOPED_TRACE(success.first);
+    EXPECT_EQ(success.second(), 1);
+    EXPECT_EQ(engine.GetLastErrorString(), error);
+    EXPECT_EQ(engine.GetLastErrorNumber(), 3);
+  }
+  std::remove(path.c_str());
+  EXPECT_TRUE(EvalTrue("y == 1 and z == 3 and type(host) == 'function'"));
 }
 
 TEST_F(EngineTest, RunScriptRunsTheLoadedChunkOnce) {

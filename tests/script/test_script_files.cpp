@@ -122,3 +122,30 @@ TEST_F(FileTest, AnAlertThatIsNoFunctionLeavesTheMessageToStandardError) {
   EXPECT_EQ(RunFile(path, &err), 0);
   EXPECT_NE(err.find("plain"), std::string::npos);
 }
+
+// An error value is kept as Lua writes it: a number in Lua's own format, a text up to its
+// first zero byte. The same through each operation that records errors.
+TEST_F(FileTest, AnErrorValueIsRecordedAsLuaWritesIt) {
+  const struct {
+    const char* value;  // a Lua expression
+    const char* text;
+  } cases[] = {
+      {"1/3", "0.33333333333333"}, {"2^53", "9.007199254741e+15"}, {"-1e100", "-1e+100"}, {"42", "42"},
+      {"'a\\0b'", "a"},            {"'\\0b'", ""},                  {"'\\255\\0\\1'", "\xff"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string raise = std::string("error(") + c.value + ", 0)";
+    ASSERT_EQ(engine.SetScriptText(raise, ""), 1);
+    EXPECT_EQ(engine.RunScript(), 0);
+    EXPECT_EQ(engine.GetLastErrorString(), c.text) << "RunScript";
+
+    ASSERT_TRUE(Run("function fail() " + raise + " end"));
+    EXPECT_EQ(engine.CallFunction("fail", 1), 0);
+    EXPECT_EQ(engine.GetLastErrorString(), c.text) << "CallFunction";
+
+    std::string err;
+    EXPECT_EQ(RunFile(Write("error.lua", raise), &err), 0);
+    EXPECT_EQ(engine.GetLastErrorString(), c.text) << "RunScriptFile";
+  }
+}

@@ -1,5 +1,6 @@
 // Hostile scripts: whatever a script does, the host program goes on and the engine
 // stays usable; precompiled chunks never load.
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -79,6 +80,22 @@ TEST_F(HostileTest, AHostileScriptFailsOneStepAndTheEngineGoesOn) {
       {"assert(with_file(binary, loadfile))()", 1, kRefused},
       {"with_file(binary, dofile)", 1, kRefused},
       {"with_file('#!/usr/bin/lua\\n' .. binary, dofile)", 1, kRefused},
+      // Ranges whose count overflows an int, and patterns that nest too deep for the C stack:
+      // faults of Lua's own library, refused as errors that pcall takes as well.
+      {"unpack({}, 0, 2^31 - 1)", 1, "too many results to unpack"},
+      {"unpack({}, -2^31, 0)", 1, "too many results to unpack"},
+      {"unpack({}, -2^31, 2^31 - 1)", 1, "too many results to unpack"},
+      {"unpack({}, 1, 2^31 - 1)", 1, "too many results to unpack"},
+      {"local ok, e = pcall(unpack, {}, 0, 2^31 - 1) error('went on: ' .. e, 0)", 1,
+       "went on: too many results to unpack"},
+      {"string.find(string.rep('a', 200000), string.rep('a?', 200000))", 1, "pattern too complex"},
+      {"string.match(string.rep('a', 200000), string.rep('a?', 200000))", 1, "pattern too complex"},
+      {"for _ in string.gmatch(string.rep('a', 200000), string.rep('a?', 200000)) do end", 1, "pattern too complex"},
+      {"string.gsub(string.rep('a', 200000), string.rep('a?', 200000), '')", 1, "pattern too complex"},
+      {"string.find(string.rep('a', 200000), string.rep('a-', 200000) .. 'b')", 1, "pattern too complex"},
+      {"string.find(string.rep('(', 200000), string.rep('%(?', 200000))", 1, "pattern too complex"},
+      {"local ok, e = pcall(string.find, ('a'):rep(200000), ('a?'):rep(200000)) error('went on: ' .. e, 0)", 1,
+       "went on: pattern too complex"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -150,4 +167,58 @@ TEST_F(HostileTest, ScriptLoadersStillLoadSource) {
       "select(2, pcall(dofile, '/nonexistent/x.lua')):find('cannot open', 1, true) ~= nil",
   };
   for (const char* check : checks) EXPECT_TRUE(EvalTrue(check)) << check << ": " << engine.GetLastErrorString();
+}
+
+// The escape byte starts every precompiled chunk; anywhere else, inside a string literal, it
+// is source: in the one piece of a text, and in every piece after the first that a reader or a
+// file gives.
+TEST_F(HostileTest, TheEscapeByteInsideALiteralStillLoads) {
+  ASSERT_TRUE(Run(R"(
+    function write_temp(text)
+      local path = os.tmpname()
+      local f = assert(io.open(path, 'wb'))
+      f:write(text)
+      f:close()
+      return path
+    end
+  )"));
+  const struct {
+    const char* text;   // Lua expressions
+    const char* value;  // of x once the text ran
+  } texts[] = {
+      {"\"x = '\\27'\"", "'\\27'"},
+      {"'x = [[' .. ('\\27'):rep(20000) .. ']]'", "('\\27'):rep(20000)"},
+  };
+  const char* loads[] = {
+      "assert(loadstring(text))()",
+      "assert(load(pieces(text)))()",
+      "assert(with_file(text, loadfile))()",
+      "with_file(text, dofile)",
+  };
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.text);
+    const std::string isLoaded = std::string("x == ") + t.value;
+    ASSERT_TRUE(Eval(t.text));
+    const std::string text = engine.GetResultString();
+
+    ASSERT_TRUE(Run("x = nil"));
+    EXPECT_EQ(engine.SetScriptText(text, ""), 1) << engine.GetLastErrorString();
+    EXPECT_EQ(engine.RunScript(), 1);
+    EXPECT_TRUE(EvalTrue(isLoaded)) << "SetScriptText";
+
+    ASSERT_TRUE(Run("x = nil"));
+    engine.BeginLUAFunctionCall();
+    engine.AddStringParameter(text);
+    ASSERT_EQ(engine.CallFunction("write_temp", 1), 1);
+    const std::string path = engine.GetResultString();
+    EXPECT_EQ(engine.RunScriptFile(path), 1) << engine.GetLastErrorString();
+    std::remove(path.c_str());
+    EXPECT_TRUE(EvalTrue(isLoaded)) << "RunScriptFile";
+
+    for (const char* load : loads) {
+      ASSERT_TRUE(Run(std::string("x = nil text = ") + t.text));
+      EXPECT_TRUE(Run(load)) << load << ": " << engine.GetLastErrorString();
+      EXPECT_TRUE(EvalTrue(isLoaded)) << load;
+    }
+  }
 }
