@@ -29,7 +29,7 @@ class OxNetClient {
   OxNetReceiveBuffer TCPReceived;
   // Frames for TCP_Socket that the system has not taken yet.
   OxNetOutput TCPOutput;
-  // On a host: how fast frames are taken off TCP_Socket.
+  // On a host: how fast frames for others are taken off TCP_Socket.
   OxNetReadBudget ReadBudget;
   std::string Name;
   std::string Info;

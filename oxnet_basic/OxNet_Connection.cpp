@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "OxNet_Packing.h"
+#include "clock.h"
 #include "socket.h"
 
 namespace {
@@ -38,7 +39,8 @@ size_t OxNetReceiveBuffer::Missing(int Pending) const {
 bool OxNetReceiveBuffer::HoldsStep(int Pending) const { return Missing(Pending) == 0; }
 
 
-int OxNetReceiveBuffer::ReceiveFrom(TSocket& s, size_t room) {
+int OxNetReceiveBuffer::ReceiveFrom(TSocket& s, size_t room, size_t keep) {
+  keep_ = keep;
   if (capacity_ - end_ < room) {
     // What was handed on goes before the buffer grows, so it never holds more than it must.
     const size_t held = Size();
@@ -68,7 +70,7 @@ std::string OxNetReceiveBuffer::Take(size_t n) {
 
 void OxNetReceiveBuffer::Clear() {
   start_ = end_ = 0;
-  if (capacity_ > KeptCapacity) {
+  if (capacity_ > keep_) {
     bytes_.reset();
     capacity_ = 0;
   }
@@ -77,12 +79,12 @@ void OxNetReceiveBuffer::Clear() {
 // ---------------------------------------------------------------------------------------
 // Sending
 
-bool OxNetOutput::Put(TSocket& s, const char* head, size_t headSize, const std::string& body, int now) {
+bool OxNetOutput::Put(TSocket& s, const char* head, size_t headSize, const std::string& body) {
   if (failed_ || overfull_) return false;
   if (!Empty()) {
     bytes_.append(head, headSize);
     bytes_ += body;
-    return Flush(s, now);
+    return Flush(s);
   }
   // Nothing waits: the frame goes straight from its parts, and only what the system leaves
   // is copied.
@@ -92,20 +94,21 @@ bool OxNetOutput::Put(TSocket& s, const char* head, size_t headSize, const std::
     return false;
   }
   const size_t taken = static_cast<size_t>(n);
+  if (taken == headSize + body.size()) return true;
   if (taken < headSize) bytes_.append(head + taken, headSize - taken);
   bytes_.append(body, taken > headSize ? taken - headSize : 0, std::string::npos);
-  moved_ = now;
+  moved_ = MilliSecs();
   return true;
 }
 
-bool OxNetOutput::Flush(TSocket& s, int now) {
+bool OxNetOutput::Flush(TSocket& s) {
   if (failed_ || Empty()) return !failed_;
   const int n = s.SendSome(bytes_.data() + start_, Size());
   if (n < 0) {
     Drop();
     return false;
   }
-  if (n > 0) Sent(static_cast<size_t>(n), now);
+  if (n > 0) Sent(static_cast<size_t>(n));
   return true;
 }
 
@@ -113,22 +116,21 @@ int OxNetOutput::Waited(int now) const { return Empty() ? 0 : Elapsed(now, moved
 
 void OxNetOutput::MarkOverfull() {
   overfull_ = true;
-  Sent(Size(), moved_);
+  Sent(Size());
 }
 
 void OxNetOutput::Drop() {
   failed_ = true;
-  Sent(Size(), moved_);
+  Sent(Size());
 }
 
 void OxNetOutput::Clear() {
-  Sent(Size(), moved_);
+  Sent(Size());
   failed_ = overfull_ = false;
 }
 
-void OxNetOutput::Sent(size_t n, int now) {
+void OxNetOutput::Sent(size_t n) {
   start_ += n;
-  moved_ = now;
   if (start_ == bytes_.size()) {
     // Emptied: a large backlog's room is given back.
     if (bytes_.capacity() > OxNetReceiveBuffer::KeptCapacity)
@@ -136,7 +138,10 @@ void OxNetOutput::Sent(size_t n, int now) {
     else
       bytes_.clear();
     start_ = 0;
-  } else if (start_ > bytes_.size() / 2) {
+    return;
+  }
+  moved_ = MilliSecs();
+  if (start_ > bytes_.size() / 2) {
     // Most of it has left: the rest moves to the front rather than the text growing on.
     bytes_.erase(0, start_);
     start_ = 0;

@@ -20,12 +20,14 @@ class OxNetReceiveBuffer {
   // How many more bytes that step needs (a length field's two when not even they are here).
   size_t Missing(int Pending) const;
   // One receive from s of up to `room` bytes onto the end; the count taken (0 for none).
-  int ReceiveFrom(TSocket& s, size_t room);
+  // Once emptied, the buffer keeps the room of `keep` bytes for the next one and gives back
+  // any more.
+  int ReceiveFrom(TSocket& s, size_t room, size_t keep);
   // The first n bytes held, taken off (n at most Size()).
   std::string Take(size_t n);
   void Clear();
-  // Room a buffer keeps when it empties; more is given back, so that a large frame leaves
-  // no large buffer behind on every connection of a full host.
+  // Room that a host's buffers keep: a large frame leaves no large buffer behind on every
+  // connection of a full host.
   static constexpr size_t KeptCapacity = 4096;
   size_t Capacity() const { return capacity_; }
 
@@ -34,6 +36,7 @@ class OxNetReceiveBuffer {
   size_t capacity_ = 0;
   size_t start_ = 0;  // bytes before it are handed on
   size_t end_ = 0;
+  size_t keep_ = KeptCapacity;
 };
 
 // Whole frames on their way out of a connection: what the system does not take at once waits
@@ -45,11 +48,11 @@ class OxNetOutput {
   bool Empty() const { return Size() == 0; }
   // Hands on a frame, its head and then its body: what waits goes first, then as much of
   // the frame as s takes; the rest waits. False when the connection has failed (all that
-  // waited is then dropped: the stream can carry nothing more).
-  // Also false, taking nothing, once the connection has failed or the output was overfull.
-  bool Put(TSocket& s, const char* head, size_t headSize, const std::string& body, int now);
+  // waited is then dropped: the stream can carry nothing more), and, taking nothing, once
+  // the connection has failed or the output was overfull.
+  bool Put(TSocket& s, const char* head, size_t headSize, const std::string& body);
   // Sends as much of what waits as s takes now. False when the connection has failed.
-  bool Flush(TSocket& s, int now);
+  bool Flush(TSocket& s);
   // How long the output has waited without a byte leaving (0 while empty).
   int Waited(int now) const;
   // A frame did not fit: what waits is dropped and nothing more is taken, since a stream
@@ -62,8 +65,8 @@ class OxNetOutput {
   void Clear();
 
  private:
-  // Takes off the front what the system took.
-  void Sent(size_t n, int now);
+  // Takes off the front what the system took; the clock is read only when something waits.
+  void Sent(size_t n);
   void Drop();
   std::string bytes_;
   size_t start_ = 0;  // bytes before it have left
@@ -72,9 +75,11 @@ class OxNetOutput {
   bool overfull_ = false;
 };
 
-// The bytes that a host reads off one connection: an allowance that fills with time up to a
-// cap. A frame is taken while the allowance is above 0 and costs its bytes, so a peer that
-// sends more than its share waits in its own socket, and TCP slows it down.
+// The bytes that a host passes on for one peer: an allowance that fills with time up to a
+// cap. A frame is taken off the peer's connection while the allowance is above 0, and one to
+// pass on costs its bytes, so a peer that sends the others more than its share waits in its
+// own socket, and TCP slows it down; what it sends the host alone is held to one frame a
+// cycle.
 class OxNetReadBudget {
  public:
   // Far above what a player's game sends (boards, pieces, pings: a few KiB a second), and

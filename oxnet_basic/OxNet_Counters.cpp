@@ -4,8 +4,10 @@
 
 #include "clock.h"
 
-int OxNet_ElapsedMs(int since) {
-  return static_cast<int>(static_cast<uint32_t>(MilliSecs()) - static_cast<uint32_t>(since));
+int OxNet_ElapsedMs(int since) { return OxNet_ElapsedMs(since, MilliSecs()); }
+
+int OxNet_ElapsedMs(int since, int now) {
+  return static_cast<int>(static_cast<uint32_t>(now) - static_cast<uint32_t>(since));
 }
 
 // Adds in unsigned arithmetic: clock values wrap at 32 bits.

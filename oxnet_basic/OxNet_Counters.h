@@ -46,6 +46,8 @@ class FrequencyChecker {
 // Milliseconds from `since` to the clock, across the 32-bit wrap (negative while the clock
 // has not reached it).
 int OxNet_ElapsedMs(int since);
+// The same for a clock reading `now` that the caller has taken already.
+int OxNet_ElapsedMs(int since, int now);
 // The clock value ms after t, across the wrap.
 int OxNet_ClockPlus(int t, int ms);
 // Seconds as whole milliseconds, in double precision, truncated toward zero; values beyond

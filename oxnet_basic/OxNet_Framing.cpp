@@ -81,8 +81,8 @@ OrvexNet::FrameStep OrvexNet::TakeFrame(const TSocketPtr& Socket, int& Pending, 
     const size_t ask = std::max(Received.Missing(Pending), room > Received.Size() ? room - Received.Size() : 0);
     // A length field that came with that receive may state more than the room held: its
     // rest is asked for once, while it may still be waiting.
-    if (Received.ReceiveFrom(*Socket, ask) == static_cast<int>(ask) && !Received.HoldsStep(Pending))
-      Received.ReceiveFrom(*Socket, Received.Missing(Pending));
+    if (Received.ReceiveFrom(*Socket, ask, room) == static_cast<int>(ask) && !Received.HoldsStep(Pending))
+      Received.ReceiveFrom(*Socket, Received.Missing(Pending), room);
   }
   if (Pending <= 0 && Received.Size() >= 2) {
     const int length = OxNetPack::StringToShort(Received.Take(2));
@@ -99,8 +99,9 @@ OrvexNet::FrameStep OrvexNet::TakeFrame(const TSocketPtr& Socket, int& Pending, 
 }
 
 int OrvexNet::GetTCPMessage(OxNetClient& Client) {
-  // A peer's frames are taken no faster than its allowance: the rest waits in its socket,
-  // where TCP slows it down, and what it makes the host pass on stays within its share.
+  // A peer's frames are taken no faster than its allowance for what the host passes on: the
+  // rest waits in its socket, where TCP slows it down, and what it makes the others receive
+  // stays within its share.
   if (IsHost() && !Client.ReadBudget.Allows(MilliSecs())) return 0;
   FrameStep step = TakeFrame(Client.TCP_Socket, Client.NextTCPMsgLength, Client.TCPReceived);
   if (step.LengthTaken) {
@@ -108,7 +109,10 @@ int OrvexNet::GetTCPMessage(OxNetClient& Client) {
     OxNet_AddTo(Client.BytesReceivedFrom, 2);
   }
   if (step.PayloadTaken) {
-    if (IsHost()) Client.ReadBudget.Spend(2 + step.Payload.size());
+    std::string_view header(step.Payload);
+    int toID = 0;
+    if (IsHost() && OxNetPack::TakeInt(header, toID) && toID != OwnID())
+      Client.ReadBudget.Spend(2 + step.Payload.size());
     FixTCPMessage(step.Payload, Client.IP, Client.TCP_Port, Client);
     OxNet_AddTo(MsgReceivedCount, 1);
     OxNet_AddTo(Client.BytesReceivedFrom, step.Payload.size());

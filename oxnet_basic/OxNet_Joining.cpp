@@ -150,7 +150,7 @@ int OrvexNet::JoinUpdateTCP() {
     return 0;
   }
   // A request that the system could not take whole at once goes on from its output.
-  Host->TCPOutput.Flush(*Host->TCP_Socket, MilliSecs());
+  Host->TCPOutput.Flush(*Host->TCP_Socket);
   // What comes behind the reply stays with the host's record for the update cycle.
   FrameStep step = TakeFrame(Host->TCP_Socket, Host->NextTCPMsgLength, Host->TCPReceived);
   if (!step.PayloadTaken) return 0;

@@ -148,7 +148,7 @@ int OrvexNet::CheckDisconnects() {
     if (stalled) {
       DebugLog("Output to ID " + Dec(c->Net_ID) + " could not drain; dropped");
     } else {
-      const int t = OxNet_ElapsedMs(c->LastHeardFrom);
+      const int t = OxNet_ElapsedMs(c->LastHeardFrom, now);
       if (c->WaitingPing == 0) {
         if (t > net.PingTime) OxNetPing::SendPing(c->Net_ID, 1);
         continue;

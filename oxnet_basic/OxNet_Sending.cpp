@@ -110,7 +110,7 @@ int OrvexNet::SendFrame(int MType, const std::string& MessageData, OxNetClient* 
     DebugLog("Output to ID " + Dec(Via->Net_ID) + " is over " + Dec(static_cast<long long>(OutputBound)) +
              " bytes; the connection is to be closed");
     out->MarkOverfull();
-  } else if (out->Put(*socket, head, n, MessageData, MilliSecs())) {
+  } else if (out->Put(*socket, head, n, MessageData)) {
     sent = static_cast<int>(frame);
   }
   if (OxNetDebugSend) {
@@ -123,9 +123,8 @@ int OrvexNet::SendFrame(int MType, const std::string& MessageData, OxNetClient* 
 }
 
 void OrvexNet::FlushOutputs() {
-  const int now = MilliSecs();
   for (const auto& c : ClientList)
-    if (c->TCP_Socket && !c->TCPOutput.Empty()) c->TCPOutput.Flush(*c->TCP_Socket, now);
+    if (c->TCP_Socket && !c->TCPOutput.Empty()) c->TCPOutput.Flush(*c->TCP_Socket);
 }
 
 std::string OrvexNet::SendUDPData(int MType, const std::string& MessageData, int IP, int Port,

@@ -250,7 +250,7 @@ void Peer::LargeFrame(int type, int to) {
   static const std::string data(kLargeData, '\xA4');
   if (!OxNetHost || !OxNetHost->TCPOutput.Empty()) {
     // Without the update cycle, what waits goes on only from here.
-    if (OxNetHost && OxNetHost->TCP_Socket) OxNetHost->TCPOutput.Flush(*OxNetHost->TCP_Socket, MilliSecs());
+    if (OxNetHost && OxNetHost->TCP_Socket) OxNetHost->TCPOutput.Flush(*OxNetHost->TCP_Socket);
     return;
   }
   if (OxNet->SendTCPData(type, data, OxNetHost.get(), to, ownId_) != "0") ++floodFrames_;

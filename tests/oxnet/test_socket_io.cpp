@@ -22,12 +22,9 @@ class HostReader : public oxtest::TcpHostWithTwoJoiners {
     ASSERT_TRUE(oxtest::WaitForBytes(pairs[id - 2].near, before + static_cast<int>(bytes.size())));
   }
   int Read(int id) { return OxNet->GetTCPMessage(*rec[id - 2]); }
-  // Update cycles of a host that has just heard from both joiners, so that no ping goes out,
-  // each long enough after the last for a reading allowance to fill again after the largest
-  // frame: these cycles show how frames are cut and taken, not how fast.
+  // Update cycles of a host that has just heard from both joiners, so that no ping goes out.
   void Cycles(int n) {
     for (int i = 0; i < n; ++i) {
-      clock.Advance(1000 * OxNetReadBudget::Cap / OxNetReadBudget::BytesPerSecond + 1);
       for (const auto& r : rec) r->LastHeardFrom = MilliSecs();
       OxNet->Update();
     }
