@@ -213,6 +213,8 @@ class OrvexNet {
   int SendDatagram(int MType, const std::string& MessageData, int IP, int Port, int ReliableSignature, int ToWhoID);
   // Sends what waits in every connection's output, as far as the system takes it.
   void FlushOutputs();
+  // The first two send trace lines of a frame or datagram on its way out.
+  void TraceSent(int MType, int ToID) const;
 
   // Socket wrappers. SocketSend is one send that never waits: the count the system took, 0
   // for a null socket or a failed send. SocketSendTo: one datagram whole, or 0.

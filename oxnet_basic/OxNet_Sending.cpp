@@ -100,10 +100,7 @@ int OrvexNet::SendFrame(int MType, const std::string& MessageData, OxNetClient* 
     DebugSend("Local TCP Socket not found = null!", "SendTCPData");
     return 0;
   }
-  if (OxNetDebugSend) {
-    DebugSend(" Sent --> Type: " + GetMsgTypeName(MType) + " ---> ", "");
-    DebugSend("     FromID: " + Dec(OwnID()) + ", ToID: " + Dec(ToID), "");
-  }
+  TraceSent(MType, ToID);
   int sent = 0;
   if (out->Size() + frame > OutputBound) {
     // Its peer reads far slower than the group talks: it goes as one gone silent.
@@ -120,6 +117,12 @@ int OrvexNet::SendFrame(int MType, const std::string& MessageData, OxNetClient* 
     DebugSend("  ", "");
   }
   return sent;
+}
+
+void OrvexNet::TraceSent(int MType, int ToID) const {
+  if (!OxNetDebugSend) return;
+  DebugSend(" Sent --> Type: " + GetMsgTypeName(MType) + " ---> ", "");
+  DebugSend("     FromID: " + Dec(OwnID()) + ", ToID: " + Dec(ToID), "");
 }
 
 void OrvexNet::FlushOutputs() {
@@ -152,10 +155,7 @@ int OrvexNet::SendDatagram(int MType, const std::string& MessageData, int IP, in
     DebugSend("Local UDP Socket not found = null!", "SendUDPData");
     return 0;
   }
-  if (OxNetDebugSend) {
-    DebugSend(" Sent --> Type: " + GetMsgTypeName(MType) + " ---> ", "");
-    DebugSend("     FromID: " + Dec(OwnID()) + ", ToID: " + Dec(ToWhoID), "");
-  }
+  TraceSent(MType, ToWhoID);
   return SocketSendTo(socket, datagram, IP, Port, 0);
 }
 
