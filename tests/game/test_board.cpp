@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "game_fixture.h"
@@ -84,6 +85,33 @@ TEST_F(Board, FullRows15And17GoTogetherAndTheRowsAboveMoveDown) {
   EXPECT_EQ(net.SentCodes(), std::vector<int>({SZOPATAS_SEND}));
   EXPECT_EQ(net.SentData(SZOPATAS_SEND), std::vector<std::string>({"2"}));
   EXPECT_EQ(InUse(Palya1Elem).size(), 8u + 1 + 1);
+}
+
+// A row is full when its cells, joined, hold no blank and are not empty.
+TEST_F(Board, WhichRowsAreFull) {
+  using Cells = std::array<std::string, PALYA_W>;
+  const Cells blank = {" ", " ", " ", " ", " ", " ", " ", " ", " "};
+  const struct {
+    const char* what;
+    Cells cells;
+    bool full;
+  } cases[] = {
+      {"nine blocks", {"I", "J", "L", "O", "S", "T", "Z", "U", "I"}, true},
+      {"one blank", {"I", "I", "I", "I", " ", "I", "I", "I", "I"}, false},
+      {"all blank", blank, false},
+      {"all empty texts", {"", "", "", "", "", "", "", "", ""}, false},
+      {"blocks among empty texts", {"", "U", "", "", "T", "", "", "", ""}, true},
+      {"a blank inside a longer text", {"UU", "U ", "U", "U", "U", "U", "U", "U", "U"}, false},
+  };
+  for (const auto& c : cases) {
+    init();
+    for (int col = 0; col < PALYA_W; ++col) Palya1[col][17] = c.cells[col];
+    EXPECT_EQ(sorvane(Palya1Elem), c.full ? 1 : 0) << c.what;
+    Cells after;
+    for (int col = 0; col < PALYA_W; ++col) after[col] = Palya1[col][17];
+    // A full row went and the empty one above came down; any other row stays.
+    EXPECT_EQ(after, c.full ? blank : c.cells) << c.what;
+  }
 }
 
 TEST_F(Board, PenaltyCountFollowsTheRowsRemoved) {
