@@ -2,7 +2,8 @@
 // table then runs in turn, each leaving the state as it ends; the state is reset as the
 // program's start resets it, and the first scenario runs again. What it sends and the frames
 // it shows must be the same both times: a variable that the reset missed would carry into
-// the replay what the others left in it.
+// the replay what the others left in it. (One that the start-up, the network start or the
+// match writes before anything reads it cannot show here, nor anywhere in the program.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
