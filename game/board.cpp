@@ -41,7 +41,7 @@ t_elements* FreeSlot(ElemPool& pool) {
 bool RowFull(int r) {
   bool any = false;
   for (int c = 0; c < PALYA_W; ++c) {
-    const std::string& cell = Palya1[c][r];
+    const std::string& cell = Game.Palya1[c][r];
     for (const char ch : cell)
       if (ch == ' ') return false;
     any = any || !cell.empty();
@@ -91,10 +91,10 @@ ElemPool& PalyaDraw(ElemPool& BePalya, int eltol, const PalyaGrid& BePalyaString
 }
 
 ElemPool& AddElemToPalya(ElemPool& BePalya, PalyaGrid& BePalyaString, int eltolas) {
-  for (const auto& cell : Elem) {
+  for (const auto& cell : Game.Elem) {
     if (!cell) continue;
-    const int X = cell->EltolX + ElemX;
-    const int Y = cell->EltolY + ElemY;
+    const int X = cell->EltolX + Game.ElemX;
+    const int Y = cell->EltolY + Game.ElemY;
     if (t_elements* slot = FreeSlot(BePalya)) {
       slot->Foglalt = 1;
       slot->x = X * CELL_PX;
@@ -104,10 +104,10 @@ ElemPool& AddElemToPalya(ElemPool& BePalya, PalyaGrid& BePalyaString, int eltola
     }
     if (X >= 0 && X < PALYA_W && Y >= 0 && Y < PALYA_H) {
       BePalyaString[X][Y] = cell->ElementType;
-      if (eltolas == 0) Palya1[X][Y] = cell->ElementType;
+      if (eltolas == 0) Game.Palya1[X][Y] = cell->ElementType;
     }
   }
-  NincsElem = 1;
+  Game.NincsElem = 1;
   return BePalya;
 }
 
@@ -126,11 +126,11 @@ int sorvane(ElemPool&) {
 
 void Sorvan(int BeSor) {
   if (BeSor < 0 || BeSor >= PALYA_H) return;
-  PalyaClear(Palya1Elem);
+  PalyaClear(Game.Palya1Elem);
   for (int r = BeSor; r >= 1; --r)
-    for (int c = 0; c < PALYA_W; ++c) Palya1[c][r] = Palya1[c][r - 1];
-  for (int c = 0; c < PALYA_W; ++c) Palya1[c][0] = " ";
-  PalyaDraw(Palya1Elem, 0, Palya1);
+    for (int c = 0; c < PALYA_W; ++c) Game.Palya1[c][r] = Game.Palya1[c][r - 1];
+  for (int c = 0; c < PALYA_W; ++c) Game.Palya1[c][0] = " ";
+  PalyaDraw(Game.Palya1Elem, 0, Game.Palya1);
 }
 
 void szopatas(int Hanysor) {
@@ -138,23 +138,23 @@ void szopatas(int Hanysor) {
   if (Hanysor < 0 || Hanysor > PALYA_H) return;
   const int n = Hanysor;
   for (int j = n; j < PALYA_H; ++j)
-    for (int c = 0; c < PALYA_W; ++c) Palya1[c][j - n] = Palya1[c][j];
+    for (int c = 0; c < PALYA_W; ++c) Game.Palya1[c][j - n] = Game.Palya1[c][j];
   // One gap for all rows of this penalty, never in the first or the last column.
   const int h = static_cast<int>(Rnd(1, 8));
   for (int r = PALYA_H - n; r < PALYA_H; ++r)
-    for (int c = 0; c < PALYA_W; ++c) Palya1[c][r] = c == h ? " " : "U";
-  PalyaDraw(Palya1Elem, 0, Palya1);
+    for (int c = 0; c < PALYA_W; ++c) Game.Palya1[c][r] = c == h ? " " : "U";
+  PalyaDraw(Game.Palya1Elem, 0, Game.Palya1);
   SendToAll(PALYA_SEND, PalyaMessage());
 }
 
 void init() {
   ElemInit();
-  RaceString = NewRaceString();
+  Game.RaceString = NewRaceString();
   int k = 0;
   for (int r = 0; r < PALYA_H; ++r) {
     for (int c = 0; c < PALYA_W; ++c) {
-      for (PalyaGrid* g : {&Palya1, &RPalya2, &RPalya3, &RPalya4}) (*g)[c][r] = " ";
-      for (ElemPool* pool : {&Palya1Elem, &Palya2Elem, &Palya3Elem, &Palya4Elem}) {
+      for (PalyaGrid* g : {&Game.Palya1, &Game.RPalya2, &Game.RPalya3, &Game.RPalya4}) (*g)[c][r] = " ";
+      for (ElemPool* pool : {&Game.Palya1Elem, &Game.Palya2Elem, &Game.Palya3Elem, &Game.Palya4Elem}) {
         if ((*pool)[k]) continue;
         t_elements slot;
         slot.ElementType = " ";
@@ -164,21 +164,21 @@ void init() {
       ++k;
     }
   }
-  PalyaDraw(Palya1Elem, 0, Palya1);
-  PalyaDraw(Palya2Elem, 10, RPalya2);
-  PalyaDraw(Palya3Elem, 20, RPalya3);
-  PalyaDraw(Palya4Elem, 30, RPalya4);
-  ElemX = 0;
-  ElemY = 0;
-  ElemFrame = 1;
-  NincsElem = 1;
-  AktRaceDarab = 0;
-  VegeJel = 0;
-  OsszSzopas = 0;
-  PauseNyom = 0;
-  PlayerPause = "0";
-  AktTip.clear();
-  for (int i = 1; i <= 4; ++i) LanType[i].GameMode = 0;
+  PalyaDraw(Game.Palya1Elem, 0, Game.Palya1);
+  PalyaDraw(Game.Palya2Elem, 10, Game.RPalya2);
+  PalyaDraw(Game.Palya3Elem, 20, Game.RPalya3);
+  PalyaDraw(Game.Palya4Elem, 30, Game.RPalya4);
+  Game.ElemX = 0;
+  Game.ElemY = 0;
+  Game.ElemFrame = 1;
+  Game.NincsElem = 1;
+  Game.AktRaceDarab = 0;
+  Game.VegeJel = 0;
+  Game.OsszSzopas = 0;
+  Game.PauseNyom = 0;
+  Game.PlayerPause = "0";
+  Game.AktTip.clear();
+  for (int i = 1; i <= 4; ++i) Game.LanType[i].GameMode = 0;
 }
 
 std::string PalyaText(const PalyaGrid& grid) {
@@ -190,8 +190,8 @@ std::string PalyaText(const PalyaGrid& grid) {
 
 std::string PalyaMessage() {
   std::string msg;
-  msg.reserve(PlayerNumber.size() + POOL_MADE);
-  msg += PlayerNumber;
-  AppendPalyaText(msg, Palya1);
+  msg.reserve(Game.PlayerNumber.size() + POOL_MADE);
+  msg += Game.PlayerNumber;
+  AppendPalyaText(msg, Game.Palya1);
   return msg;
 }

@@ -33,18 +33,18 @@ void EntryBox(const std::string& label, int y, const std::string& text) {
 }
 
 void Join() {
-  if (Net().JoinTCP(GetHostIPText, GAME_PORT, 0, 1, JOIN_TIMEOUT_SEC) == 1) {
-    KellKuldeni = 1;
-    start = 1;
-    WantToHost = 0;
+  if (Net().JoinTCP(Screen.GetHostIPText, GAME_PORT, 0, 1, JOIN_TIMEOUT_SEC) == 1) {
+    Game.KellKuldeni = 1;
+    Screen.start = 1;
+    Screen.WantToHost = 0;
     // An empty box would give the lobby a player without a name.
-    GetNameText = CleanName(GetNameText);
-    Net().SendTCP(JOIN_SEND, GetNameText, 0, 0);
+    Screen.GetNameText = CleanName(Screen.GetNameText);
+    Net().SendTCP(JOIN_SEND, Screen.GetNameText, 0, 0);
     FlushKeys();
   } else {
-    Message.Text = "Host Not Found";
-    Message.Caption = "Connect Error";
-    Message.kell = 1;
+    Screen.Message.Text = "Host Not Found";
+    Screen.Message.Caption = "Connect Error";
+    Screen.Message.kell = 1;
   }
 }
 
@@ -52,15 +52,15 @@ void Join() {
 void ChooseBox() {
   if (MouseHit(1) <= 0) return;
   const int x = MouseX(), y = MouseY();
-  if (x > 450 && x < 700 && y > 700 && y < 730) Mitir = "IP";
-  if (x > 450 && x < 700 && y > 650 && y < 680) Mitir = "NAME";
+  if (x > 450 && x < 700 && y > 700 && y < 730) Screen.Mitir = "IP";
+  if (x > 450 && x < 700 && y > 650 && y < 680) Screen.Mitir = "NAME";
 }
 
 // Takes one typed character into the current box; false when it was Escape.
 bool Type() {
   const int c = GetChar();
-  const bool nameBox = Mitir == "NAME";
-  std::string& box = nameBox ? GetNameText : GetHostIPText;
+  const bool nameBox = Screen.Mitir == "NAME";
+  std::string& box = nameBox ? Screen.GetNameText : Screen.GetHostIPText;
   if (c == 27) return false;
   if (c == 8) {
     if (!box.empty()) box.pop_back();
@@ -76,21 +76,21 @@ bool Type() {
 }  // namespace
 
 int msgki() {
-  if (Message.kell != 1) return 0;
-  DrawImage(MsgBoxImage, 200, 200, 0);
-  HVKPrint(Message.Caption, 320, 200);
-  HVKPrint(Message.Text, 320, 300);
-  DrawImage(OkGombImage, 600, 400, 0);
+  if (Screen.Message.kell != 1) return 0;
+  DrawImage(Screen.MsgBoxImage, 200, 200, 0);
+  HVKPrint(Screen.Message.Caption, 320, 200);
+  HVKPrint(Screen.Message.Text, 320, 300);
+  DrawImage(Screen.OkGombImage, 600, 400, 0);
   return 0;
 }
 
 int ipcim() {
-  EntryBox("Host:", 700, GetHostIPText);
+  EntryBox("Host:", 700, Screen.GetHostIPText);
   return 0;
 }
 
 int name() {
-  EntryBox("Name:", 650, GetNameText);
+  EntryBox("Name:", 650, Screen.GetNameText);
   return 0;
 }
 
@@ -98,21 +98,21 @@ FrameResult ConnectFrame() {
   Cls();
   TitleAnimation();
   SetTransform(0, 1, 1);
-  DrawImage(HostGomb, 100, 650, 0);
-  DrawImage(JoinGomb, 100, 700, 0);
-  if (Message.kell == 0) {
-    if (ButtonHit(HostGomb, 100, 650)) {
-      start = 1;
-      WantToHost = 1;
-      GetNameText = CleanName(GetNameText);  // the host's own entry shows it
+  DrawImage(Screen.HostGomb, 100, 650, 0);
+  DrawImage(Screen.JoinGomb, 100, 700, 0);
+  if (Screen.Message.kell == 0) {
+    if (ButtonHit(Screen.HostGomb, 100, 650)) {
+      Screen.start = 1;
+      Screen.WantToHost = 1;
+      Screen.GetNameText = CleanName(Screen.GetNameText);  // the host's own entry shows it
       FlushKeys();
     }
-    if (ButtonHit(JoinGomb, 100, 700)) Join();
+    if (ButtonHit(Screen.JoinGomb, 100, 700)) Join();
     ChooseBox();
     if (!Type()) return FRAME_ENDS_PROGRAM;
   }
-  if (Message.kell == 1 && ButtonHit(OkGombImage, 600, 400)) {
-    Message.kell = 0;
+  if (Screen.Message.kell == 1 && ButtonHit(Screen.OkGombImage, 600, 400)) {
+    Screen.Message.kell = 0;
     FlushKeys();  // what was typed while the box was shown is dropped
   }
   ipcim();
@@ -125,7 +125,7 @@ FrameResult ConnectFrame() {
 ScreenResult ConnectScreen() {
   // Escape is asked before every frame, the first included, but no more once the player
   // hosts or has joined.
-  while (start == 0) {
+  while (Screen.start == 0) {
     if (KeyHit(27) > 0) return SCREEN_ENDS_PROGRAM;
     if (ConnectFrame() == FRAME_ENDS_PROGRAM) return SCREEN_ENDS_PROGRAM;
   }

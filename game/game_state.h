@@ -56,78 +56,75 @@ struct PalyaToPlayerType {
   int Palya = 0;
 };
 
-// Pieces and the sequence.
-extern ElemGrid AktElem, Next1Elem;
-extern ElemGrid IElem, JElem, LElem, OElem, SElem, TElem, ZElem;
-extern ElemCells Elem, Next1Elements;
-extern std::string RaceString;
-extern int AktRaceDarab;
-extern std::string AktTip;
+// Ticks a second of the falling piece's timers: gravity and key repeat.
+constexpr float GRAVITY_HZ = 2;
+constexpr float KEY_REPEAT_HZ = 11;
 
-// Boards and their pools: slot 1 is the own board, 2 to 4 the other players'.
-extern PalyaGrid Palya1, RPalya2, RPalya3, RPalya4;
-extern ElemPool Palya1Elem, Palya2Elem, Palya3Elem, Palya4Elem;
-extern int NincsElem;
-extern int KellKuldeni;
-extern int OsszSzopas;
+// The game's state: every module-level variable of the rules, the boards, the players, the
+// lobby and the match, each written once here with its value at start-up (grids of "", no
+// cells, no images, fresh timers on the clock in force). A fresh GameState is the game
+// before any screen ran, and a copy of one holds the whole state; the timers in it are
+// shared, as images are.
+struct GameState {
+  // Pieces and the sequence.
+  ElemGrid AktElem, Next1Elem;
+  ElemGrid IElem, JElem, LElem, OElem, SElem, TElem, ZElem;
+  ElemCells Elem, Next1Elements;
+  std::string RaceString;
+  int AktRaceDarab = 0;
+  std::string AktTip;
 
-// The falling piece.
-extern int ElemX, ElemY, ElemFrame;
-extern int rx, ry;
-extern int VegeJel;
-extern int PauseNyom;
-extern std::string PlayerPause;
-extern TTimerPtr timer;     // gravity, 2 Hz
-extern TTimerPtr keytimer;  // key repeat, 11 Hz
+  // Boards and their pools: slot 1 is the own board, 2 to 4 the other players'.
+  PalyaGrid Palya1, RPalya2, RPalya3, RPalya4;
+  ElemPool Palya1Elem, Palya2Elem, Palya3Elem, Palya4Elem;
+  int NincsElem = 0;
+  int KellKuldeni = 0;
+  int OsszSzopas = 0;
 
-// Players: the own number ("1" to "4", "" until known), the roster, the board slots.
-extern std::string PlayerNumber;
-extern std::array<lan, 5> LanType;
-extern std::array<PalyaToPlayerType, 5> PalyaToPlayer;
+  // The falling piece.
+  int ElemX = 0, ElemY = 0, ElemFrame = 0;
+  int rx = 0, ry = 0;
+  int VegeJel = 0;
+  int PauseNyom = 0;
+  std::string PlayerPause;
+  TTimerPtr timer = CreateTimer(GRAVITY_HZ);
+  TTimerPtr keytimer = CreateTimer(KEY_REPEAT_HZ);
 
-// The other players' falling pieces, by board slot.
-extern ElemGrid RemoteElem2, RemoteElem3, RemoteElem4;
-extern ElemCells RemoteElements2, RemoteElements3, RemoteElements4;
+  // Players: the own number ("1" to "4", "" until known), the roster, the board slots.
+  std::string PlayerNumber;
+  std::array<lan, 5> LanType;
+  std::array<PalyaToPlayerType, 5> PalyaToPlayer;
 
-// Images that the rules and their drawers use (loaded at start-up; null draws nothing).
-extern TImagePtr IImage, JImage, LImage, OImage, SImage, TBlockImage, ZImage, UImage;
-extern TImagePtr Palya1Image, PrevImage;
-extern std::array<TImagePtr, 256> FontImage;
+  // The other players' falling pieces, by board slot.
+  ElemGrid RemoteElem2, RemoteElem3, RemoteElem4;
+  ElemCells RemoteElements2, RemoteElements3, RemoteElements4;
 
-// Calls f on every variable above, one after the other: the one list that resetting, and
-// a test that keeps and puts back the whole state, go by.
-template <class F>
-void ForEachGameStateVariable(F&& f) {
-  for (ElemGrid* g : {&AktElem, &Next1Elem, &IElem, &JElem, &LElem, &OElem, &SElem, &TElem, &ZElem,
-                      &RemoteElem2, &RemoteElem3, &RemoteElem4})
-    f(*g);
-  for (ElemCells* c : {&Elem, &Next1Elements, &RemoteElements2, &RemoteElements3, &RemoteElements4}) f(*c);
-  f(RaceString);
-  f(AktRaceDarab);
-  f(AktTip);
+  // The lobby: 1 once the match was started (the host's Start, or its code 5 taken), 0 at
+  // the start of every lobby turn; the host's own address as dotted text, "" on a joiner.
+  int HostStarted = 0;
+  std::string HVK_HostIP;
 
-  for (PalyaGrid* g : {&Palya1, &RPalya2, &RPalya3, &RPalya4}) f(*g);
-  for (ElemPool* p : {&Palya1Elem, &Palya2Elem, &Palya3Elem, &Palya4Elem}) f(*p);
-  for (int* n : {&NincsElem, &KellKuldeni, &OsszSzopas, &ElemX, &ElemY, &ElemFrame, &rx, &ry, &VegeJel,
-                 &PauseNyom})
-    f(*n);
-  f(PlayerPause);
-  f(timer);
-  f(keytimer);
+  // The match: entries 1 to 4 in "Ready" at its start, the players of the match; recounted
+  // every frame, players of the match in "Lost", and those not lost; entries in "In game"
+  // or "Winner" on the own team (0 in frames without a win test); the payload of the last
+  // piece, penalty or board message taken.
+  int PlayerNumbers = 0;
+  int LostPlayer = 0;
+  int InGameMembers = 0;
+  int TeamMembers = 0;
+  std::string uzi;
 
-  f(PlayerNumber);
-  f(LanType);
-  f(PalyaToPlayer);
+  // Images that the rules and their drawers use (loaded at start-up; null draws nothing).
+  TImagePtr IImage, JImage, LImage, OImage, SImage, TBlockImage, ZImage, UImage;
+  TImagePtr Palya1Image, PrevImage;
+  std::array<TImagePtr, 256> FontImage;
+};
 
-  for (TImagePtr* img : {&IImage, &JImage, &LImage, &OImage, &SImage, &TBlockImage, &ZImage, &UImage,
-                         &Palya1Image, &PrevImage})
-    f(*img);
-  f(FontImage);
-}
+// The game's state in use.
+extern GameState Game;
 
-// Puts every variable above, and the screens' state (screen_state.h), back to its value
-// at start-up, before any screen ran: grids of "", no cells, no images, fresh timers on
-// the current clock.
+// Puts the game's state and the screens' (screen_state.h) back to their values at start-up,
+// before any screen ran.
 void ResetGameState();
 
 // Fresh gravity and key-repeat timers on the current clock.

@@ -10,9 +10,6 @@
 #include "screen_state.h"
 #include "text.h"
 
-int HostStarted = 0;
-std::string HVK_HostIP;
-
 namespace {
 
 // Ids the host gives to joiners; an event naming any other is no player of the roster.
@@ -25,19 +22,19 @@ void HostEvents() {
     const int id = Net().ID();
     if (IsJoinerId(id)) {
       LanTolt();
-      lan& e = LanType[id];
+      lan& e = Game.LanType[id];
       e.State = "Ready";
       e.WinNumber = 0;
       e.LostNumber = 0;
       Net().SendTCP(PLAYERNUMBER_SEND, std::to_string(id), id, 0);
-      KellKuldeni = 1;
+      Game.KellKuldeni = 1;
       StatSend();
     }
   }
   if (Net().Receive(JOIN_SEND)) {
     const int id = Net().ID();
     if (IsJoinerId(id)) {
-      lan& e = LanType[id];
+      lan& e = Game.LanType[id];
       e.Id = std::to_string(id);
       // A name that is empty once cleaned falls back to the one the library holds.
       e.Name = CleanName(Net().Data(), CleanName(Net().GetName(id)));
@@ -48,7 +45,7 @@ void HostEvents() {
   if (Net().ClientDisconnect()) {
     const int id = Net().ID();
     if (IsJoinerId(id)) {
-      lan& e = LanType[id];
+      lan& e = Game.LanType[id];
       e.Id = "0";
       e.Name = "None";
       e.State = "Disconnected";
@@ -69,7 +66,7 @@ void PlayerMessages() {
   if (Net().Receive(WIN_SEND)) lantyperead();
   if (Net().Receive(STAT_SEND)) StatRead();
   if (Net().Receive(STATUS_SEND)) lantyperead();
-  if (Net().Receive(START_SEND) && StartRead(Net().Data(), Net().ID())) HostStarted = 1;
+  if (Net().Receive(START_SEND) && StartRead(Net().Data(), Net().ID())) Game.HostStarted = 1;
 }
 
 void TableBackground() {
@@ -77,16 +74,16 @@ void TableBackground() {
   const float alpha = GetAlpha();
   SetBlend(ALPHABLEND);
   SetAlpha(0.8f);
-  DrawImage(ConnectTableImage, 1, 1, 0);
+  DrawImage(Screen.ConnectTableImage, 1, 1, 0);
   SetBlend(blend);
   SetAlpha(alpha);
 }
 
 void TeamChoice() {
   const int own = OwnNumber();
-  lan& e = LanType[own];
+  lan& e = Game.LanType[own];
   if (!HasTeamIcon(e.Team)) return;
-  if (!ButtonHit(TeamImage[e.Team], 400, 50 * own)) return;
+  if (!ButtonHit(Screen.TeamImage[e.Team], 400, 50 * own)) return;
   e.Team = e.Team == 4 ? 1 : e.Team + 1;
   TeamSend();
 }
@@ -97,27 +94,28 @@ void Table() {
   DrawText("Win/Lost", 210, 20);
   DrawText("State", 320, 20);
   for (int i = 1; i <= 4; ++i) {
-    const lan& e = LanType[i];
+    const lan& e = Game.LanType[i];
     const float y = static_cast<float>(50 * i);
     DrawText(Trim(e.Id), 10, y);
     DrawText(e.Name, 50, y);
     DrawText(std::to_string(e.WinNumber) + "/" + std::to_string(e.LostNumber), 230, y);
     DrawText(e.State, 320, y);
-    if (Instr(e.State, "Ready") > 0 && HasTeamIcon(e.Team)) DrawImage(TeamImage[e.Team], 400, y - 5, 0);
+    if (Instr(e.State, "Ready") > 0 && HasTeamIcon(e.Team)) DrawImage(Screen.TeamImage[e.Team], 400, y - 5, 0);
   }
-  for (int i = 1; i <= 4; ++i) DrawText(LanType[i].Id + ":" + LanType[i].State, 900, static_cast<float>(600 + 20 * i));
+  for (int i = 1; i <= 4; ++i)
+    DrawText(Game.LanType[i].Id + ":" + Game.LanType[i].State, 900, static_cast<float>(600 + 20 * i));
 }
 
 void HostButtons() {
-  DrawImage(StartGomb, 100, 650, 0);
-  DrawImage(ResetGomb, 700, 100, 0);
-  if (ButtonHit(ResetGomb, 700, 100)) {
-    for (int i = 1; i <= 4; ++i) LanType[i].WinNumber = LanType[i].LostNumber = 0;
+  DrawImage(Screen.StartGomb, 100, 650, 0);
+  DrawImage(Screen.ResetGomb, 700, 100, 0);
+  if (ButtonHit(Screen.ResetGomb, 700, 100)) {
+    for (int i = 1; i <= 4; ++i) Game.LanType[i].WinNumber = Game.LanType[i].LostNumber = 0;
     StatSend();
   }
-  if (ButtonHit(StartGomb, 100, 650)) {
-    SendToAll(START_SEND, RaceString);
-    HostStarted = 1;
+  if (ButtonHit(Screen.StartGomb, 100, 650)) {
+    SendToAll(START_SEND, Game.RaceString);
+    Game.HostStarted = 1;
   }
 }
 
@@ -125,26 +123,26 @@ void HostButtons() {
 
 FrameResult LobbyFrame() {
   Cls();
-  DrawImage(BackImage1, 0, 200, 0);
+  DrawImage(Screen.BackImage1, 0, 200, 0);
   Net().Update();
-  if (WantToHost == 1) HostEvents();
+  if (Screen.WantToHost == 1) HostEvents();
   PlayerMessages();
   TableBackground();
   TeamChoice();
   Table();
-  if (WantToHost == 1) HostButtons();
+  if (Screen.WantToHost == 1) HostButtons();
   EndMenuFrame();
-  return HostStarted == 1 ? FRAME_LAST : FRAME_GOES_ON;
+  return Game.HostStarted == 1 ? FRAME_LAST : FRAME_GOES_ON;
 }
 
 ScreenResult Lobby() {
   FlushKeys();
-  HostStarted = 0;
+  Game.HostStarted = 0;
   for (;;) {
     // Asked also after the frame that starts the match, so that a press waiting then goes
     // with the lobby and cannot end the new match before its first frame.
     const bool escape = KeyHit(KEY_ESCAPE) > 0;
-    if (HostStarted == 1) return SCREEN_DONE;
+    if (Game.HostStarted == 1) return SCREEN_DONE;
     if (escape) return SCREEN_ENDS_PROGRAM;
     LobbyFrame();
   }
@@ -158,9 +156,4 @@ void LobbyAndMatchLoop() {
     Match();
     if (EndOfMatch() == SCREEN_ENDS_PROGRAM) return;
   }
-}
-
-void ResetLobbyState() {
-  HostStarted = 0;
-  HVK_HostIP.clear();
 }

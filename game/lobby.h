@@ -1,15 +1,8 @@
 // After the connection screen: the network start, then lobby, match and end of match in
 // turn until the player leaves with Escape.
 #pragma once
-#include <string>
 
 #include "menus.h"
-
-// 1 once the match was started (the host's Start, or its code 5 taken); 0 at the start of
-// every lobby turn.
-extern int HostStarted;
-// The host's own address as dotted text; "" on a joiner.
-extern std::string HVK_HostIP;
 
 // Resets the roster, gives the library the player's name and, on a host, opens the
 // listening port and enters the host as player 1; then the new-match reset.
@@ -24,6 +17,3 @@ ScreenResult Lobby();
 
 // Lobby, match and end of match in turn until the player leaves with Escape.
 void LobbyAndMatchLoop();
-
-// Puts HostStarted and HVK_HostIP back to their values before the network start.
-void ResetLobbyState();

@@ -17,20 +17,12 @@
 #include "screen_state.h"
 #include "text.h"
 
-int PlayerNumbers = 0;
-int LostPlayer = 0;
-int InGameMembers = 0;
-int TeamMembers = 0;
-std::string uzi;
-
 namespace {
 
 constexpr int kSlotPx = 240;
 constexpr int kResultY = 100;
 
-std::function<void()> g_frameHook;
-
-lan& Own() { return LanType[OwnNumber()]; }
+lan& Own() { return Game.LanType[OwnNumber()]; }
 
 void DrawCell(const std::optional<t_elements>& cell) {
   if (cell && cell->ElementImage) DrawImage(cell->ElementImage, static_cast<float>(cell->x), static_cast<float>(cell->y), 0);
@@ -43,8 +35,9 @@ void DrawRemoteCell(const std::optional<t_elements>& cell) {
 }
 
 void PowerUpBar() {
-  for (const BuyerArray* kind : {&WormElements, &NotMoreElements, &ConfuseElements, &WindElements, &FasterElements,
-                                 &SlowerElements, &AntiBlindElements, &BlindElements}) {
+  for (const BuyerArray* kind :
+       {&Screen.WormElements, &Screen.NotMoreElements, &Screen.ConfuseElements, &Screen.WindElements,
+        &Screen.FasterElements, &Screen.SlowerElements, &Screen.AntiBlindElements, &Screen.BlindElements}) {
     const auto& e = (*kind)[0];
     if (e) DrawImage(e->ElementImage, static_cast<float>(e->x), static_cast<float>(e->y), 0);
   }
@@ -57,46 +50,35 @@ void RosterMessages() {
   if (Net().Receive(TEAM_SEND)) lantyperead();
 }
 
-void OwnPiece() {
-  if (VegeJel != 0) return;
-  BillNyom();
-  if (NincsElem == 1) {
-    AktRaceDarab += 1;
-    ElemInit();
-    NextElem();
-    NincsElem = 0;
-  }
-  StartDrop();
-}
-
 void RemotePiece() {
   if (!Net().Receive(ELEM_SEND)) return;
-  uzi = Net().Data();
-  if (std::to_string(TextToInt(darabolo(uzi, ELEM_SEP, 1))) != PlayerNumber) RemoteElemDraw(uzi, Net().ID());
+  Game.uzi = Net().Data();
+  if (std::to_string(TextToInt(darabolo(Game.uzi, ELEM_SEP, 1))) != Game.PlayerNumber)
+    RemoteElemDraw(Game.uzi, Net().ID());
 }
 
 void PieceCells() {
   for (int i = 0; i < 4; ++i) {
-    DrawCell(Elem[i]);
-    DrawCell(Next1Elements[i]);
-    DrawCell(RemoteElements2[i]);
-    DrawCell(RemoteElements3[i]);
-    DrawCell(RemoteElements4[i]);
+    DrawCell(Game.Elem[i]);
+    DrawCell(Game.Next1Elements[i]);
+    DrawCell(Game.RemoteElements2[i]);
+    DrawCell(Game.RemoteElements3[i]);
+    DrawCell(Game.RemoteElements4[i]);
   }
 }
 
 void BoardCells() {
   for (int i = 0; i < POOL_MADE; ++i) {
-    const auto& own = Palya1Elem[i];
+    const auto& own = Game.Palya1Elem[i];
     if (own && own->Foglalt == 1) DrawCell(own);
-    DrawRemoteCell(Palya2Elem[i]);
-    DrawRemoteCell(Palya3Elem[i]);
-    DrawRemoteCell(Palya4Elem[i]);
+    DrawRemoteCell(Game.Palya2Elem[i]);
+    DrawRemoteCell(Game.Palya3Elem[i]);
+    DrawRemoteCell(Game.Palya4Elem[i]);
   }
 }
 
 void TopOut() {
-  if (VegeJel != 1 || Own().State == "Lost") return;
+  if (Game.VegeJel != 1 || Own().State == "Lost") return;
   Own().State = "Lost";
   OnePlayerStatusSend();
 }
@@ -105,48 +87,48 @@ void TopOut() {
 int SlotOf(const lan& e) {
   int PalyaID = 0;
   for (int j = 1; j <= 4; ++j)
-    if (PalyaToPlayer[j].Id == e.Id) PalyaID = j;
+    if (Game.PalyaToPlayer[j].Id == e.Id) PalyaID = j;
   return PalyaID;
 }
 
 void Results() {
-  LostPlayer = 0;
-  TeamMembers = 0;
+  Game.LostPlayer = 0;
+  Game.TeamMembers = 0;
   for (int i = 1; i <= 4; ++i) {
-    const lan& e = LanType[i];
+    const lan& e = Game.LanType[i];
     if (e.GameMode != 1) continue;
     const int PalyaID = SlotOf(e);
     const bool lost = e.State == "Lost";
-    if (lost) ++LostPlayer;
+    if (lost) ++Game.LostPlayer;
     if (PalyaID == 0 || (!lost && e.State != "Winner")) continue;
-    const float x = static_cast<float>((PalyaToPlayer[PalyaID].Palya - 1) * kSlotPx);
-    DrawImage(lost ? LooserImage : WinnerImage, x, kResultY, 0);
+    const float x = static_cast<float>((Game.PalyaToPlayer[PalyaID].Palya - 1) * kSlotPx);
+    DrawImage(lost ? Screen.LooserImage : Screen.WinnerImage, x, kResultY, 0);
   }
-  InGameMembers = PlayerNumbers - LostPlayer;
+  Game.InGameMembers = Game.PlayerNumbers - Game.LostPlayer;
 }
 
 void WinTest() {
-  if ((VegeJel != 0 && VegeJel != 2) || PlayerNumbers <= 1) return;
+  if ((Game.VegeJel != 0 && Game.VegeJel != 2) || Game.PlayerNumbers <= 1) return;
   const int team = Own().Team;
   for (int i = 1; i <= 4; ++i) {
-    const lan& e = LanType[i];
-    if ((e.State == "In game" || e.State == "Winner") && e.Team == team) ++TeamMembers;
+    const lan& e = Game.LanType[i];
+    if ((e.State == "In game" || e.State == "Winner") && e.Team == team) ++Game.TeamMembers;
   }
-  if (InGameMembers > 1 && TeamMembers != InGameMembers) return;
+  if (Game.InGameMembers > 1 && Game.TeamMembers != Game.InGameMembers) return;
   // Announced once; again only when a received record overwrote the own state.
   if (Own().State != "Winner") {
     Own().State = "Winner";
     OnePlayerStatusSend();
   }
-  VegeJel = 2;
+  Game.VegeJel = 2;
 }
 
 void StatusTexts() {
-  DrawText("TeamMembers:" + std::to_string(TeamMembers), 900, 585);
-  DrawText("Lostplayer:" + std::to_string(LostPlayer), 900, 600);
-  DrawText("InGameMembers:" + std::to_string(InGameMembers), 900, 650);
+  DrawText("TeamMembers:" + std::to_string(Game.TeamMembers), 900, 585);
+  DrawText("Lostplayer:" + std::to_string(Game.LostPlayer), 900, 600);
+  DrawText("InGameMembers:" + std::to_string(Game.InGameMembers), 900, 650);
   for (int i = 1; i <= 4; ++i) {
-    const lan& e = LanType[i];
+    const lan& e = Game.LanType[i];
     const float y = static_cast<float>(650 + 20 * i);
     DrawText(e.Id + ":" + e.State, 900, y);
     DrawText(e.GameMode == 0 ? std::string("Null") : std::to_string(e.GameMode), 1000, y);
@@ -155,10 +137,22 @@ void StatusTexts() {
 
 }  // namespace
 
+void OwnPiece() {
+  if (Game.VegeJel != 0) return;
+  BillNyom();
+  if (Game.NincsElem == 1) {
+    Game.AktRaceDarab += 1;
+    ElemInit();
+    NextElem();
+    Game.NincsElem = 0;
+  }
+  StartDrop();
+}
+
 void MatchStart() {
-  PlayerNumbers = 0;
+  Game.PlayerNumbers = 0;
   for (int i = 1; i <= 4; ++i)
-    if (LanType[i].State == "Ready") ++PlayerNumbers;
+    if (Game.LanType[i].State == "Ready") ++Game.PlayerNumbers;
   Own().State = "In game";
   Own().GameMode = 1;
   OnePlayerStatusSend();
@@ -167,11 +161,11 @@ void MatchStart() {
 
 void MatchFrame() {
   Cls();
-  if (BuyerMode == 1) PowerUpBar();
+  if (Screen.BuyerMode == 1) PowerUpBar();
   Net().Update();
   RosterMessages();
-  DrawText("HostIp:" + HVK_HostIP, 0, 600);
-  DrawText("PlayerNum:" + PlayerNumber, 0, 700);
+  DrawText("HostIp:" + Game.HVK_HostIP, 0, 600);
+  DrawText("PlayerNum:" + Game.PlayerNumber, 0, 700);
   // Only a player pauses; a sender the roster has no entry for is none.
   if (Net().Receive(PAUSE_SEND) && IsPlayerId(Net().ID())) PauseRead(Net().Data());
   PalyaKi();
@@ -179,12 +173,12 @@ void MatchFrame() {
   RemotePiece();
   PieceCells();
   if (Net().Receive(SZOPATAS_SEND)) {
-    uzi = Net().Data();
-    SzopatasRead(uzi, Net().ID());
+    Game.uzi = Net().Data();
+    SzopatasRead(Game.uzi, Net().ID());
   }
   if (Net().Receive(PALYA_SEND)) {
-    uzi = Net().Data();
-    remotepalya(uzi, Net().ID());
+    Game.uzi = Net().Data();
+    remotepalya(Game.uzi, Net().ID());
   }
   BoardCells();
   TopOut();
@@ -192,7 +186,7 @@ void MatchFrame() {
   WinTest();
   StatusTexts();
   Flip(-1);
-  if (g_frameHook) g_frameHook();
+  if (Screen.MatchFrameHook) Screen.MatchFrameHook();
 }
 
 void Match() {
@@ -212,12 +206,4 @@ ScreenResult EndOfMatch() {
   return KeyHit(KEY_ESCAPE) > 0 ? SCREEN_ENDS_PROGRAM : SCREEN_DONE;
 }
 
-void SetMatchFrameHook(std::function<void()> hook) { g_frameHook = std::move(hook); }
-
-void ResetMatchState() {
-  PlayerNumbers = 0;
-  LostPlayer = 0;
-  InGameMembers = 0;
-  TeamMembers = 0;
-  uzi.clear();
-}
+void SetMatchFrameHook(std::function<void()> hook) { Screen.MatchFrameHook = std::move(hook); }

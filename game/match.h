@@ -2,19 +2,8 @@
 // books the result and hands back to the lobby.
 #pragma once
 #include <functional>
-#include <string>
 
 #include "menus.h"
-
-// Entries 1 to 4 in "Ready" at the match start: the players of the match.
-extern int PlayerNumbers;
-// Recounted every frame: players of the match in "Lost", and those not lost.
-extern int LostPlayer;
-extern int InGameMembers;
-// Entries in "In game" or "Winner" on the own team; 0 in frames without a win test.
-extern int TeamMembers;
-// The payload of the last piece, penalty or board message taken.
-extern std::string uzi;
 
 // Counts the players, puts the own entry in the match and announces it, assigns the
 // board slots.
@@ -28,9 +17,10 @@ void Match();
 // SCREEN_ENDS_PROGRAM when a further Escape press came meanwhile, else SCREEN_DONE.
 ScreenResult EndOfMatch();
 
+// Drives the own falling piece for a frame: keys, the next piece when one is due, gravity.
+// Nothing once the own board topped out or won.
+void OwnPiece();
+
 // Test seam: a function run after every match frame is shown, before Escape is asked for
 // the next; an empty function removes it.
 void SetMatchFrameHook(std::function<void()> hook);
-
-// Puts the match's counters and uzi back to their values before any match.
-void ResetMatchState();

@@ -6,41 +6,35 @@
 #include "input.h"
 #include "screen_state.h"
 
-namespace {
-
-std::function<void()> g_frameHook;
-
-}  // namespace
-
 int ButtonHit(const TImagePtr& button, int bx, int by) {
   // A click elsewhere must stay for later tests of the frame (the connection screen's
   // boxes read what no button took).
-  if (ImagesCollide(EgerHegyImage, MouseX(), MouseY(), 0, button, bx, by, 0) == 0) return 0;
+  if (ImagesCollide(Screen.EgerHegyImage, MouseX(), MouseY(), 0, button, bx, by, 0) == 0) return 0;
   return MouseHit(1) > 0 ? 1 : 0;
 }
 
 void EndMenuFrame() {
   const int x = MouseX(), y = MouseY();
-  DrawImage(EgerImage, static_cast<float>(x), static_cast<float>(y), 0);
-  DrawImage(EgerHegyImage, static_cast<float>(x), static_cast<float>(y), 0);
+  DrawImage(Screen.EgerImage, static_cast<float>(x), static_cast<float>(y), 0);
+  DrawImage(Screen.EgerHegyImage, static_cast<float>(x), static_cast<float>(y), 0);
   FlushMouse();
   Flip(-1);
-  if (g_frameHook) g_frameHook();
+  if (Screen.MenuFrameHook) Screen.MenuFrameHook();
 }
 
-void SetMenuFrameHook(std::function<void()> hook) { g_frameHook = std::move(hook); }
+void SetMenuFrameHook(std::function<void()> hook) { Screen.MenuFrameHook = std::move(hook); }
 
 FrameResult FomenuFrame() {
   Cls();
-  const bool started = ButtonHit(MStartGameImage, 150, 100) != 0;
-  if (ButtonHit(MExitImage, 350, 400)) return FRAME_ENDS_PROGRAM;
-  if (ButtonHit(MOptionsImage, 250, 250)) {
+  const bool started = ButtonHit(Screen.MStartGameImage, 150, 100) != 0;
+  if (ButtonHit(Screen.MExitImage, 350, 400)) return FRAME_ENDS_PROGRAM;
+  if (ButtonHit(Screen.MOptionsImage, 250, 250)) {
     Options();
     FlushMouse();
   }
-  DrawImage(MStartGameImage, 150, 100, 0);
-  DrawImage(MOptionsImage, 250, 250, 0);
-  DrawImage(MExitImage, 350, 400, 0);
+  DrawImage(Screen.MStartGameImage, 150, 100, 0);
+  DrawImage(Screen.MOptionsImage, 250, 250, 0);
+  DrawImage(Screen.MExitImage, 350, 400, 0);
   EndMenuFrame();
   return started ? FRAME_LAST : FRAME_GOES_ON;
 }
@@ -57,20 +51,20 @@ ScreenResult Fomenu() {
 
 FrameResult OptionsFrame() {
   Cls();
-  if (ButtonHit(MSuckerImage, 250, 100)) {
-    SuckerMode = 1;
-    BuyerMode = 0;
+  if (ButtonHit(Screen.MSuckerImage, 250, 100)) {
+    Screen.SuckerMode = 1;
+    Screen.BuyerMode = 0;
     return FRAME_LAST;
   }
-  if (ButtonHit(MBuyerImage, 300, 250)) {
-    SuckerMode = 0;
-    BuyerMode = 1;
+  if (ButtonHit(Screen.MBuyerImage, 300, 250)) {
+    Screen.SuckerMode = 0;
+    Screen.BuyerMode = 1;
     return FRAME_LAST;
   }
-  if (ButtonHit(MExitImage, 350, 400)) return FRAME_LAST;
-  DrawImage(MSuckerImage, 250, 100, 0);
-  DrawImage(MBuyerImage, 300, 250, 0);
-  DrawImage(MExitImage, 350, 400, 0);
+  if (ButtonHit(Screen.MExitImage, 350, 400)) return FRAME_LAST;
+  DrawImage(Screen.MSuckerImage, 250, 100, 0);
+  DrawImage(Screen.MBuyerImage, 300, 250, 0);
+  DrawImage(Screen.MExitImage, 350, 400, 0);
   EndMenuFrame();
   return FRAME_GOES_ON;
 }

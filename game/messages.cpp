@@ -29,26 +29,26 @@ bool StartRead(const std::string& payload, int from) {
   if (from != 1 || payload.size() != RACE_LEN) return false;
   for (char c : payload)
     if (!IsLetter(c)) return false;
-  RaceString = payload;
+  Game.RaceString = payload;
   return true;
 }
 
 bool PlayerNumberRead(const std::string& payload, int from) {
   if (from != 1 || (payload != "2" && payload != "3" && payload != "4")) return false;
-  PlayerNumber = payload;
+  Game.PlayerNumber = payload;
   return true;
 }
 
 void SzopatasRead(const std::string& payload, int from) {
   // The sender indexes the roster, so only a player number is taken.
   if (!IsPlayerId(from)) return;
-  if (LanType[OwnNumber()].Team == LanType[from].Team || VegeJel != 0) return;
-  OsszSzopas = TextToInt(payload);
-  szopatas(OsszSzopas);
-  OsszSzopas = 0;
+  if (Game.LanType[OwnNumber()].Team == Game.LanType[from].Team || Game.VegeJel != 0) return;
+  Game.OsszSzopas = TextToInt(payload);
+  szopatas(Game.OsszSzopas);
+  Game.OsszSzopas = 0;
 }
 
 void PauseRead(const std::string& payload) {
-  PlayerPause = payload;
-  PauseNyom = TextToInt(PlayerPause);
+  Game.PlayerPause = payload;
+  Game.PauseNyom = TextToInt(Game.PlayerPause);
 }

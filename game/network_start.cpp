@@ -7,18 +7,18 @@
 
 void NetworkStart() {
   LanInit();
-  Net().SetName(GetNameText);
-  if (WantToHost == 1) {
+  Net().SetName(Screen.GetNameText);
+  if (Screen.WantToHost == 1) {
     // A failed hosting is not fatal: the host plays alone and nobody can reach it.
     Net().HostTCP(GAME_PORT);
-    HVK_HostIP = Net().HostAddress();
-    lan& host = LanType[1];
+    Game.HVK_HostIP = Net().HostAddress();
+    lan& host = Game.LanType[1];
     host.Id = "1";
-    host.Name = GetNameText;
+    host.Name = Screen.GetNameText;
     host.State = "Ready";
     host.Team = 1;
-    PlayerNumber = "1";
-    KellKuldeni = 1;
+    Game.PlayerNumber = "1";
+    Game.KellKuldeni = 1;
   }
   init();
 }

@@ -23,9 +23,10 @@ struct PieceKind {
 };
 
 const PieceKind* KindOf(const std::string& letter) {
-  static const PieceKind kinds[] = {{'I', &Istring, &IElem}, {'J', &JString, &JElem}, {'L', &LString, &LElem},
-                                    {'O', &OString, &OElem}, {'S', &SString, &SElem}, {'T', &TString, &TElem},
-                                    {'Z', &ZString, &ZElem}};
+  static const PieceKind kinds[] = {{'I', &Istring, &Game.IElem}, {'J', &JString, &Game.JElem},
+                                    {'L', &LString, &Game.LElem}, {'O', &OString, &Game.OElem},
+                                    {'S', &SString, &Game.SElem}, {'T', &TString, &Game.TElem},
+                                    {'Z', &ZString, &Game.ZElem}};
   if (letter.size() != 1) return nullptr;
   for (const PieceKind& k : kinds)
     if (k.letter == letter[0]) return &k;
@@ -38,14 +39,14 @@ TImagePtr BlockImage(const std::string& letter) {
   // Asked for every cell of every board drawn: a switch, with no text compared.
   if (letter.size() != 1) return nullptr;
   switch (letter[0]) {
-    case 'I': return IImage;
-    case 'J': return JImage;
-    case 'L': return LImage;
-    case 'O': return OImage;
-    case 'S': return SImage;
-    case 'T': return TBlockImage;
-    case 'Z': return ZImage;
-    case 'U': return UImage;
+    case 'I': return Game.IImage;
+    case 'J': return Game.JImage;
+    case 'L': return Game.LImage;
+    case 'O': return Game.OImage;
+    case 'S': return Game.SImage;
+    case 'T': return Game.TBlockImage;
+    case 'Z': return Game.ZImage;
+    case 'U': return Game.UImage;
     default: return nullptr;
   }
 }
@@ -89,21 +90,21 @@ ElemCells CreateElem(const ElemGrid& AktElem, const std::string& BeMit, int BeFo
     }
   }
   if (BeForgat == 0) {
-    rx = ElemX = 3;
-    ry = ElemY = -2;
+    Game.rx = Game.ElemX = 3;
+    Game.ry = Game.ElemY = -2;
   }
   return cells;
 }
 
 void ElemInit() {
-  for (const char* letter : {"I", "J", "L", "O", "S", "T", "Z"}) ElemTolt(AktElem, letter, 1);
+  for (const char* letter : {"I", "J", "L", "O", "S", "T", "Z"}) ElemTolt(Game.AktElem, letter, 1);
 }
 
 void NextElemDraw() {
-  const std::string letter = RaceLetter(AktRaceDarab + 1);
-  ElemTolt(Next1Elem, letter, 1);
-  Next1Elements = CreateElem(Next1Elem, letter, 1);
-  for (auto& cell : Next1Elements) {
+  const std::string letter = RaceLetter(Game.AktRaceDarab + 1);
+  ElemTolt(Game.Next1Elem, letter, 1);
+  Game.Next1Elements = CreateElem(Game.Next1Elem, letter, 1);
+  for (auto& cell : Game.Next1Elements) {
     if (!cell) continue;
     cell->x = cell->EltolX * CELL_PX;
     cell->y = (cell->EltolY + 19) * CELL_PX;
@@ -111,10 +112,10 @@ void NextElemDraw() {
 }
 
 std::string RaceLetter(int k) {
-  const int len = Len(RaceString);
+  const int len = Len(Game.RaceString);
   if (len == 0) return std::string();
   const int i = ((k - 1) % len + len) % len;
-  return Mid(RaceString, i + 1, 1);
+  return Mid(Game.RaceString, i + 1, 1);
 }
 
 std::string NewRaceString() {

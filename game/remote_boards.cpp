@@ -19,8 +19,8 @@ constexpr int kTopRow = -2;         // a new piece's frame starts two rows above
 template <class Fn>
 void ForSlotsOf(const std::string& id, Fn fn) {
   for (int s = 1; s <= 4; ++s) {
-    const int N = PalyaToPlayer[s].Palya;
-    if (PalyaToPlayer[s].Id == id && N >= 2 && N <= 4) fn(N);
+    const int N = Game.PalyaToPlayer[s].Palya;
+    if (Game.PalyaToPlayer[s].Id == id && N >= 2 && N <= 4) fn(N);
   }
 }
 
@@ -33,28 +33,30 @@ bool ValidBoard(const std::string& text, int from) {
 
 }  // namespace
 
-PalyaGrid& RemotePalya(int slot) { return slot == 2 ? RPalya2 : slot == 3 ? RPalya3 : RPalya4; }
-ElemPool& RemotePool(int slot) { return slot == 2 ? Palya2Elem : slot == 3 ? Palya3Elem : Palya4Elem; }
-ElemGrid& RemotePieceGrid(int slot) { return slot == 2 ? RemoteElem2 : slot == 3 ? RemoteElem3 : RemoteElem4; }
+PalyaGrid& RemotePalya(int slot) { return slot == 2 ? Game.RPalya2 : slot == 3 ? Game.RPalya3 : Game.RPalya4; }
+ElemPool& RemotePool(int slot) { return slot == 2 ? Game.Palya2Elem : slot == 3 ? Game.Palya3Elem : Game.Palya4Elem; }
+ElemGrid& RemotePieceGrid(int slot) {
+  return slot == 2 ? Game.RemoteElem2 : slot == 3 ? Game.RemoteElem3 : Game.RemoteElem4;
+}
 ElemCells& RemotePieceCells(int slot) {
-  return slot == 2 ? RemoteElements2 : slot == 3 ? RemoteElements3 : RemoteElements4;
+  return slot == 2 ? Game.RemoteElements2 : slot == 3 ? Game.RemoteElements3 : Game.RemoteElements4;
 }
 
 void playerossze() {
-  const int own = TextToInt(PlayerNumber);
-  if (PlayerNumber.size() != 1 || !IsPlayerId(own)) return;
+  const int own = TextToInt(Game.PlayerNumber);
+  if (Game.PlayerNumber.size() != 1 || !IsPlayerId(own)) return;
   int s = 1;
-  PalyaToPlayer[s] = {PlayerNumber, LanType[own].Name, s};
+  Game.PalyaToPlayer[s] = {Game.PlayerNumber, Game.LanType[own].Name, s};
   for (int n = 1; n <= 4; ++n) {
     if (n == own) continue;
     ++s;
-    PalyaToPlayer[s] = {std::to_string(n), LanType[n].Name, s};
+    Game.PalyaToPlayer[s] = {std::to_string(n), Game.LanType[n].Name, s};
   }
 }
 
 void remotepalya(const std::string& text, int from) {
   const std::string sender = Left(text, 1);
-  if (sender == PlayerNumber) return;
+  if (sender == Game.PlayerNumber) return;
   if (!ValidBoard(text, from)) return;
   ForSlotsOf(sender, [&](int N) {
     PalyaGrid& grid = RemotePalya(N);
@@ -66,7 +68,7 @@ void remotepalya(const std::string& text, int from) {
 void RemoteElemDraw(const std::string& text, int from) {
   if (DaraboloDarab(text, ELEM_SEP) != kPieceFields) return;
   const int P = TextToInt(darabolo(text, ELEM_SEP, 1));
-  if (std::to_string(P) == PlayerNumber) return;
+  if (std::to_string(P) == Game.PlayerNumber) return;
   const std::string letter = darabolo(text, ELEM_SEP, 2);
   const int F = TextToInt(darabolo(text, ELEM_SEP, 3));
   if (!IsPlayerId(P) || P != from || !IsPieceLetter(letter) || F < 1 || F > 4) return;
@@ -92,8 +94,8 @@ void RemoteElemDraw(const std::string& text, int from) {
 void PalyaKi() {
   for (int p = 1; p <= 4; ++p) {
     const int x = (p - 1) * kSlotPx;
-    if (Palya1Image) DrawImage(Palya1Image, x, 0, 0);
-    if (PrevImage) DrawImage(PrevImage, x, 456, 0);
-    HVKPrint(PalyaToPlayer[p].Name, x, 550);
+    if (Game.Palya1Image) DrawImage(Game.Palya1Image, x, 0, 0);
+    if (Game.PrevImage) DrawImage(Game.PrevImage, x, 456, 0);
+    HVKPrint(Game.PalyaToPlayer[p].Name, x, 550);
   }
 }

@@ -20,7 +20,7 @@ void ReadRecord(const std::string& record, lan& entry) {
   entry.GameMode = TextToInt(darabolo(record, ",", 7));
 }
 
-void SendOwnRecord(int code) { SendToAll(code, LanRecord("", LanType[OwnNumber()])); }
+void SendOwnRecord(int code) { SendToAll(code, LanRecord("", Game.LanType[OwnNumber()])); }
 
 }  // namespace
 
@@ -46,20 +46,20 @@ std::string LanRecord(const std::string& sofar, const lan& entry) {
 }
 
 void LanInit() {
-  for (lan& entry : LanType) entry = EmptyEntry();
-  for (PalyaToPlayerType& slot : PalyaToPlayer) slot = PalyaToPlayerType{};
+  for (lan& entry : Game.LanType) entry = EmptyEntry();
+  for (PalyaToPlayerType& slot : Game.PalyaToPlayer) slot = PalyaToPlayerType{};
 }
 
 void LanTolt() {
   const int id = Net().ID();
   if (!IsPlayerId(id)) return;
-  LanType[id].Id = std::to_string(id);
-  LanType[id].Name = CleanName(Net().GetName(id));
+  Game.LanType[id].Id = std::to_string(id);
+  Game.LanType[id].Name = CleanName(Net().GetName(id));
 }
 
 void StatSend() {
   std::string msg;
-  for (int i = 1; i <= 4; ++i) msg = LanRecord(msg, LanType[i]);
+  for (int i = 1; i <= 4; ++i) msg = LanRecord(msg, Game.LanType[i]);
   SendToAll(STAT_SEND, msg);
 }
 
@@ -67,7 +67,7 @@ void StatRead() {
   // Identities are the host's to give.
   if (Net().ID() != 1) return;
   const std::string data = Net().Data();
-  for (int i = 1; i <= 4; ++i) ReadRecord(darabolo(data, ";", i), LanType[i]);
+  for (int i = 1; i <= 4; ++i) ReadRecord(darabolo(data, ";", i), Game.LanType[i]);
 }
 
 void lantyperead() {
@@ -75,7 +75,7 @@ void lantyperead() {
   const int n = TextToInt(Trim(darabolo(data, ",", 1)));
   // A player announces only its own entry.
   if (!IsPlayerId(n) || n != Net().ID()) return;
-  ReadRecord(data, LanType[n]);
+  ReadRecord(data, Game.LanType[n]);
 }
 
 void OnePlayerStatusSend() { SendOwnRecord(STATUS_SEND); }

@@ -2,6 +2,7 @@
 // box, the title animation and the connection screen's entries and results.
 #pragma once
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,76 +38,51 @@ constexpr int BUYER_SLOTS = 5;
 using LogoArray = std::array<std::optional<t_logoelement>, LOGO_MAX>;
 using BuyerArray = std::array<std::optional<t_buyerelements>, BUYER_SLOTS>;
 
-// Game modes, chosen once in the options screen: the normal game, or with the power-up bar.
-extern int SuckerMode;
-extern int BuyerMode;
+// The screens' state, each variable written once here with its value at start-up: no
+// images, empty slots, the normal mode, "Player" as the name and an empty address. A fresh
+// ScreenState is the screens before any of them ran.
+struct ScreenState {
+  // Game modes, chosen once in the options screen: the normal game, or with the power-up bar.
+  int SuckerMode = 1;
+  int BuyerMode = 0;
 
-// Images of the screens, loaded at start-up (the power-up icons only in the Buyer mode).
-extern TImagePtr INagyImage, JNagyImage, LNagyImage, ONagyImage, SNagyImage, TNagyImage, ZNagyImage;
-extern TImagePtr ConnectTableImage, EgerImage, EgerHegyImage;
-extern TImagePtr JoinGomb, StartGomb, HostGomb, ResetGomb, OkGombImage;
-extern TImagePtr BackImage1, MsgBoxImage, LooserImage, WinnerImage;
-extern TImagePtr MStartGameImage, MOptionsImage, MExitImage, MBuyerImage, MSuckerImage;
-extern std::array<TImagePtr, 5> TeamImage;  // 1 to 4
-extern TImagePtr BlindImage, AntiBlindImage, WindImage, ConfuseImage, NotMoreImage, SlowerImage,
-    FasterImage, WormImage;
+  // Images of the screens, loaded at start-up (the power-up icons only in the Buyer mode).
+  TImagePtr INagyImage, JNagyImage, LNagyImage, ONagyImage, SNagyImage, TNagyImage, ZNagyImage;
+  TImagePtr ConnectTableImage, EgerImage, EgerHegyImage;
+  TImagePtr JoinGomb, StartGomb, HostGomb, ResetGomb, OkGombImage;
+  TImagePtr BackImage1, MsgBoxImage, LooserImage, WinnerImage;
+  TImagePtr MStartGameImage, MOptionsImage, MExitImage, MBuyerImage, MSuckerImage;
+  std::array<TImagePtr, 5> TeamImage;  // 1 to 4
+  TImagePtr BlindImage, AntiBlindImage, WindImage, ConfuseImage, NotMoreImage, SlowerImage, FasterImage, WormImage;
 
-// The power-up bar: record 0 of each kind is its icon on the bar.
-extern BuyerArray BlindElements, AntiBlindElements, WindElements, ConfuseElements, NotMoreElements,
-    SlowerElements, FasterElements, WormElements;
+  // The power-up bar: record 0 of each kind is its icon on the bar.
+  BuyerArray BlindElements, AntiBlindElements, WindElements, ConfuseElements, NotMoreElements, SlowerElements,
+      FasterElements, WormElements;
 
-extern TMessage Message;
+  TMessage Message;
 
-// The title animation: Logo is filled in spawn order, the newest piece is
-// Logo[Lastropul - 1]; repul is 1 while it falls by PontX and PontY a frame.
-extern LogoArray Logo;
-extern int repul;
-extern int Lastropul;
-extern float PontX;
-extern float PontY;
-extern int logoelem;
+  // The title animation: Logo is filled in spawn order, the newest piece is
+  // Logo[Lastropul - 1]; repul is 1 while it falls by PontX and PontY a frame.
+  LogoArray Logo;
+  int repul = 0;
+  int Lastropul = 0;
+  float PontX = 0.0f;
+  float PontY = 0.0f;
+  int logoelem = 0;
 
-// The connection screen: the typed address and name, the box that takes typed
-// characters ("NAME" for the name, anything else for the address), and its results.
-extern std::string GetHostIPText;
-extern std::string GetNameText;
-extern std::string Mitir;
-extern int start;       // 1 once the player hosts or has joined
-extern int WantToHost;  // 1 on the host, 0 on a joiner
+  // The connection screen: the typed address and name, the box that takes typed
+  // characters ("NAME" for the name, anything else for the address), and its results.
+  std::string GetHostIPText;
+  std::string GetNameText = "Player";
+  std::string Mitir;
+  int start = 0;       // 1 once the player hosts or has joined
+  int WantToHost = 0;  // 1 on the host, 0 on a joiner
 
-// Calls f on every variable above, one after the other (see ForEachGameStateVariable).
-template <class F>
-void ForEachScreenStateVariable(F&& f) {
-  f(SuckerMode);
-  f(BuyerMode);
-  for (TImagePtr* img :
-       {&INagyImage, &JNagyImage, &LNagyImage, &ONagyImage, &SNagyImage, &TNagyImage, &ZNagyImage,
-        &ConnectTableImage, &EgerImage, &EgerHegyImage, &JoinGomb, &StartGomb, &HostGomb, &ResetGomb,
-        &OkGombImage, &BackImage1, &MsgBoxImage, &LooserImage, &WinnerImage, &MStartGameImage,
-        &MOptionsImage, &MExitImage, &MBuyerImage, &MSuckerImage, &BlindImage, &AntiBlindImage, &WindImage,
-        &ConfuseImage, &NotMoreImage, &SlowerImage, &FasterImage, &WormImage})
-    f(*img);
-  f(TeamImage);
-  for (BuyerArray* a : {&BlindElements, &AntiBlindElements, &WindElements, &ConfuseElements, &NotMoreElements,
-                        &SlowerElements, &FasterElements, &WormElements})
-    f(*a);
+  // Test seams: run after every menu or lobby frame is shown (EndMenuFrame), and after
+  // every match frame, before Escape is asked for the next; empty for none.
+  std::function<void()> MenuFrameHook;
+  std::function<void()> MatchFrameHook;
+};
 
-  f(Message);
-
-  f(Logo);
-  f(repul);
-  f(Lastropul);
-  f(PontX);
-  f(PontY);
-  f(logoelem);
-
-  f(GetHostIPText);
-  f(GetNameText);
-  f(Mitir);
-  f(start);
-  f(WantToHost);
-}
-
-// Puts every variable above back to its value before start-up: no images, empty slots,
-// the normal mode, "Player" as the name and an empty address.
-void ResetScreenState();
+// The screens' state in use; ResetGameState (game_state.h) puts it back with the game's.
+extern ScreenState Screen;

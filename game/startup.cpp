@@ -23,40 +23,40 @@ struct ImageFile {
 
 // Loaded at start-up, in this order.
 const ImageFile kImages[] = {
-    {&IImage, ".\\image\\i.png"},
-    {&JImage, ".\\image\\j.png"},
-    {&LImage, ".\\image\\l.png"},
-    {&OImage, ".\\image\\o.png"},
-    {&SImage, ".\\image\\s.png"},
-    {&TBlockImage, ".\\image\\t.png"},
-    {&ZImage, ".\\image\\z.png"},
-    {&INagyImage, ".\\image\\inagy.png"},
-    {&JNagyImage, ".\\image\\jnagy.png"},
-    {&LNagyImage, ".\\image\\lnagy.png"},
-    {&ONagyImage, ".\\image\\onagy.png"},
-    {&SNagyImage, ".\\image\\snagy.png"},
-    {&TNagyImage, ".\\image\\tnagy.png"},
-    {&ZNagyImage, ".\\image\\znagy.png"},
-    {&UImage, ".\\image\\u.png"},
-    {&ConnectTableImage, ".\\image\\ConnectTable.png"},
-    {&EgerImage, ".\\image\\eger.png"},
-    {&EgerHegyImage, ".\\image\\egerhegy.png"},
-    {&JoinGomb, ".\\image\\JoinGomb1.png"},
-    {&StartGomb, ".\\image\\StartGomb1.png"},
-    {&HostGomb, ".\\image\\HostGomb1.png"},
-    {&Palya1Image, ".\\image\\palya.png"},
-    {&PrevImage, ".\\image\\prev.png"},
-    {&BackImage1, ".\\image\\TitleApa.png"},
-    {&MsgBoxImage, ".\\image\\MessageBox.png"},
-    {&OkGombImage, ".\\image\\OkGomb.png"},
-    {&LooserImage, ".\\image\\Looser.png"},
-    {&WinnerImage, ".\\image\\Winner.png"},
-    {&MStartGameImage, ".\\image\\menu\\StartGame1.png"},
-    {&MOptionsImage, ".\\image\\menu\\Options1.png"},
-    {&MExitImage, ".\\image\\menu\\Exit1.png"},
-    {&MBuyerImage, ".\\image\\menu\\Buyer1.png"},
-    {&MSuckerImage, ".\\image\\menu\\Sucker1.png"},
-    {&ResetGomb, ".\\image\\reset.png"},
+    {&Game.IImage, ".\\image\\i.png"},
+    {&Game.JImage, ".\\image\\j.png"},
+    {&Game.LImage, ".\\image\\l.png"},
+    {&Game.OImage, ".\\image\\o.png"},
+    {&Game.SImage, ".\\image\\s.png"},
+    {&Game.TBlockImage, ".\\image\\t.png"},
+    {&Game.ZImage, ".\\image\\z.png"},
+    {&Screen.INagyImage, ".\\image\\inagy.png"},
+    {&Screen.JNagyImage, ".\\image\\jnagy.png"},
+    {&Screen.LNagyImage, ".\\image\\lnagy.png"},
+    {&Screen.ONagyImage, ".\\image\\onagy.png"},
+    {&Screen.SNagyImage, ".\\image\\snagy.png"},
+    {&Screen.TNagyImage, ".\\image\\tnagy.png"},
+    {&Screen.ZNagyImage, ".\\image\\znagy.png"},
+    {&Game.UImage, ".\\image\\u.png"},
+    {&Screen.ConnectTableImage, ".\\image\\ConnectTable.png"},
+    {&Screen.EgerImage, ".\\image\\eger.png"},
+    {&Screen.EgerHegyImage, ".\\image\\egerhegy.png"},
+    {&Screen.JoinGomb, ".\\image\\JoinGomb1.png"},
+    {&Screen.StartGomb, ".\\image\\StartGomb1.png"},
+    {&Screen.HostGomb, ".\\image\\HostGomb1.png"},
+    {&Game.Palya1Image, ".\\image\\palya.png"},
+    {&Game.PrevImage, ".\\image\\prev.png"},
+    {&Screen.BackImage1, ".\\image\\TitleApa.png"},
+    {&Screen.MsgBoxImage, ".\\image\\MessageBox.png"},
+    {&Screen.OkGombImage, ".\\image\\OkGomb.png"},
+    {&Screen.LooserImage, ".\\image\\Looser.png"},
+    {&Screen.WinnerImage, ".\\image\\Winner.png"},
+    {&Screen.MStartGameImage, ".\\image\\menu\\StartGame1.png"},
+    {&Screen.MOptionsImage, ".\\image\\menu\\Options1.png"},
+    {&Screen.MExitImage, ".\\image\\menu\\Exit1.png"},
+    {&Screen.MBuyerImage, ".\\image\\menu\\Buyer1.png"},
+    {&Screen.MSuckerImage, ".\\image\\menu\\Sucker1.png"},
+    {&Screen.ResetGomb, ".\\image\\reset.png"},
 };
 
 // The power-up kinds in the order of the bar, left to right.
@@ -67,14 +67,14 @@ struct PowerUpKind {
   int x;
 };
 const PowerUpKind kPowerUps[] = {
-    {&BlindImage, ".\\image\\blind.png", &BlindElements, 0},
-    {&AntiBlindImage, ".\\image\\antiblind.png", &AntiBlindElements, 60},
-    {&SlowerImage, ".\\image\\slower.png", &SlowerElements, 120},
-    {&FasterImage, ".\\image\\faster.png", &FasterElements, 180},
-    {&WindImage, ".\\image\\wind.png", &WindElements, 240},
-    {&ConfuseImage, ".\\image\\confuse.png", &ConfuseElements, 300},
-    {&NotMoreImage, ".\\image\\notmore.png", &NotMoreElements, 360},
-    {&WormImage, ".\\image\\worm.png", &WormElements, 420},
+    {&Screen.BlindImage, ".\\image\\blind.png", &Screen.BlindElements, 0},
+    {&Screen.AntiBlindImage, ".\\image\\antiblind.png", &Screen.AntiBlindElements, 60},
+    {&Screen.SlowerImage, ".\\image\\slower.png", &Screen.SlowerElements, 120},
+    {&Screen.FasterImage, ".\\image\\faster.png", &Screen.FasterElements, 180},
+    {&Screen.WindImage, ".\\image\\wind.png", &Screen.WindElements, 240},
+    {&Screen.ConfuseImage, ".\\image\\confuse.png", &Screen.ConfuseElements, 300},
+    {&Screen.NotMoreImage, ".\\image\\notmore.png", &Screen.NotMoreElements, 360},
+    {&Screen.WormImage, ".\\image\\worm.png", &Screen.WormElements, 420},
 };
 constexpr int BAR_Y = 708;
 constexpr int OFF_SCREEN_Y = -200;
@@ -122,11 +122,11 @@ bool StartUp() {
     if (!Load(*f.image, f.path, &images)) return false;
   ResetTimers();
   HideMouse();
-  GetHostIPText = DEFAULT_HOST_IP;
+  Screen.GetHostIPText = DEFAULT_HOST_IP;
   for (int c = 1; c <= 255; ++c)
-    if (!Load(FontImage[c], GlyphFile(c), &images)) return false;
+    if (!Load(Game.FontImage[c], GlyphFile(c), &images)) return false;
   for (int n = 1; n <= 4; ++n)
-    if (!Load(TeamImage[n], TeamFile(n), &images)) return false;
+    if (!Load(Screen.TeamImage[n], TeamFile(n), &images)) return false;
   // The title animation's state and the power-up arrays were emptied with the tables.
   SeedRnd(MilliSecs());
   return true;

@@ -15,8 +15,8 @@ constexpr int kRightEdge = 1024;
 
 // The big piece image of kind 1 to 7 (I, J, L, O, S, T, Z).
 TImagePtr NagyImage(int kind) {
-  const TImagePtr* images[] = {&INagyImage, &JNagyImage, &LNagyImage, &ONagyImage,
-                               &SNagyImage, &TNagyImage, &ZNagyImage};
+  const TImagePtr* images[] = {&Screen.INagyImage, &Screen.JNagyImage, &Screen.LNagyImage, &Screen.ONagyImage,
+                               &Screen.SNagyImage, &Screen.TNagyImage, &Screen.ZNagyImage};
   return kind >= 1 && kind <= 7 ? *images[kind - 1] : TImagePtr();
 }
 
@@ -29,57 +29,57 @@ void DrawPiece(const t_logoelement& p) {
 
 void SetLogoSteps(int szog) {
   const double a = szog * kDegToRad;
-  PontX = static_cast<float>(std::sin(a) * 3.0);
-  PontY = static_cast<float>(std::fabs(std::cos(a) * 3.0));
-  if (PontY < 1.0f) PontY = 1.0f;
+  Screen.PontX = static_cast<float>(std::sin(a) * 3.0);
+  Screen.PontY = static_cast<float>(std::fabs(std::cos(a) * 3.0));
+  if (Screen.PontY < 1.0f) Screen.PontY = 1.0f;
 }
 
 void SpawnLogo() {
-  if (repul != 0 || Lastropul >= LOGO_MAX) return;
+  if (Screen.repul != 0 || Screen.Lastropul >= LOGO_MAX) return;
   t_logoelement p;
   // The draws go in this order: x, angle, size, kind.
   p.x = static_cast<int>(Rnd(100, 900));
   p.y = -30;
   p.szog = static_cast<int>(Rnd(0, 360));
   p.size = static_cast<int>(Rnd(1, 3));
-  logoelem = static_cast<int>(Rnd(1, 8));
-  p.Image = NagyImage(logoelem);
-  Logo[Lastropul] = p;
-  repul = 1;
+  Screen.logoelem = static_cast<int>(Rnd(1, 8));
+  p.Image = NagyImage(Screen.logoelem);
+  Screen.Logo[Screen.Lastropul] = p;
+  Screen.repul = 1;
   SetLogoSteps(p.szog);
-  ++Lastropul;
+  ++Screen.Lastropul;
 }
 
 void MoveLogo() {
-  if (repul != 1 || Lastropul < 1 || !Logo[Lastropul - 1]) return;
-  t_logoelement& p = *Logo[Lastropul - 1];
+  if (Screen.repul != 1 || Screen.Lastropul < 1 || !Screen.Logo[Screen.Lastropul - 1]) return;
+  t_logoelement& p = *Screen.Logo[Screen.Lastropul - 1];
   // Only the corner is kept inside the screen, so a piece may show beyond the right edge.
-  if (PontX < 0 && p.x + PontX < 0) PontX = -PontX;
-  if (PontX > 0 && p.x + PontX > kRightEdge) PontX = -PontX;
-  p.x = static_cast<int>(static_cast<float>(p.x) + PontX);
-  p.y = static_cast<int>(static_cast<float>(p.y) + PontY);
+  if (Screen.PontX < 0 && p.x + Screen.PontX < 0) Screen.PontX = -Screen.PontX;
+  if (Screen.PontX > 0 && p.x + Screen.PontX > kRightEdge) Screen.PontX = -Screen.PontX;
+  p.x = static_cast<int>(static_cast<float>(p.x) + Screen.PontX);
+  p.y = static_cast<int>(static_cast<float>(p.y) + Screen.PontY);
   p.szog += 1;
 }
 
 void DrawLogo() {
   SetTransform(0, 1, 1);
-  for (int i = 0; i + 1 < Lastropul; ++i)
-    if (Logo[i]) DrawPiece(*Logo[i]);
-  if (Lastropul < 1 || !Logo[Lastropul - 1]) return;
-  const t_logoelement& newest = *Logo[Lastropul - 1];
+  for (int i = 0; i + 1 < Screen.Lastropul; ++i)
+    if (Screen.Logo[i]) DrawPiece(*Screen.Logo[i]);
+  if (Screen.Lastropul < 1 || !Screen.Logo[Screen.Lastropul - 1]) return;
+  const t_logoelement& newest = *Screen.Logo[Screen.Lastropul - 1];
   DrawPiece(newest);
   // Tested as drawn, under the same transform; resting pieces are never in the layer, so
   // a falling piece passes over them.
-  if (!CollideImage(newest.Image, newest.x, newest.y, 0, TITLE_LAYER, 0).empty()) repul = 0;
+  if (!CollideImage(newest.Image, newest.x, newest.y, 0, TITLE_LAYER, 0).empty()) Screen.repul = 0;
 }
 
 void TitleAnimation() {
   SpawnLogo();
   ResetCollisions(0);
   SetTransform(0, 1, 1);
-  DrawImage(BackImage1, 0, 400, 0);
-  CollideImage(BackImage1, 0, 400, 0, 0, TITLE_LAYER);
+  DrawImage(Screen.BackImage1, 0, 400, 0);
+  CollideImage(Screen.BackImage1, 0, 400, 0, 0, TITLE_LAYER);
   MoveLogo();
-  DrawText(FloatToText(PontY), 900, 700);
+  DrawText(FloatToText(Screen.PontY), 900, 700);
   DrawLogo();
 }

@@ -28,6 +28,7 @@ struct Display {
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;
   std::vector<uint32_t> frame;
+  Painter painter;  // paints the queued draws into `frame`
   int periodMs = 16;  // shortest time between paced flips
   bool vsync = true;
   bool paced = false;
@@ -58,7 +59,7 @@ constexpr size_t kMostPending = 4096;  // a loop that never shows its frame stay
 
 void PaintPending() {
   Display& d = g_display;
-  if (!d.frame.empty()) PaintStrokes(g_pending, d.frame.data(), d.width, d.height);
+  if (!d.frame.empty()) d.painter.Paint(g_pending, d.frame.data(), d.width, d.height);
   g_pending.clear();
 }
 

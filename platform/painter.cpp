@@ -38,44 +38,40 @@ int NextWith(const uint64_t* bits, int x, int end) {
   return end;
 }
 
+}  // namespace
+
 // From the last stroke back to the first, each paints its pixels that nothing later hides
 // and that come out the same whatever lies below, and hides them from the strokes before
 // it; then, from the first to the last, each paints the rest of what it may change over
 // what lies below.
-void PaintVisible(const std::vector<Stroke>& strokes, uint32_t* frame, int width, int height) {
+void Painter::PaintVisible(const std::vector<Stroke>& strokes, uint32_t* frame, int width, int height) {
   const size_t words = (static_cast<size_t>(width) + 63) / 64;
-  // Kept from frame to frame (painting is on one thread), so a warm frame allocates nothing.
-  static std::vector<uint64_t> hidden;
-  static std::vector<Stretch> rest;
-  static std::vector<size_t> first, last;  // stroke k's rest: rest[first[k]] up to rest[last[k]]
-  hidden.assign(words * height, 0);
-  rest.clear();
-  first.resize(strokes.size());
-  last.resize(strokes.size());
+  hidden_.assign(words * height, 0);
+  rest_.clear();
+  first_.resize(strokes.size());
+  last_.resize(strokes.size());
   for (size_t k = strokes.size(); k-- > 0;) {
     const Stroke& s = strokes[k];
-    first[k] = rest.size();
+    first_[k] = rest_.size();
     ForEachSpanInFrame(s, width, height, [&](int py, int x0, int x1) {
-      uint64_t* row = hidden.data() + words * py;
+      uint64_t* row = hidden_.data() + words * py;
       uint32_t* pixels = frame + static_cast<size_t>(py) * width;
       for (int x = NextWith<false>(row, x0, x1); x < x1;) {
         const int end = NextWith<true>(row, x, x1);
-        PaintHiding(s, pixels, row, py, x, end, rest);
+        PaintHiding(s, pixels, row, py, x, end, rest_);
         x = NextWith<false>(row, end, x1);
       }
     });
-    last[k] = rest.size();
+    last_[k] = rest_.size();
   }
   for (size_t k = 0; k < strokes.size(); ++k)
-    for (size_t i = first[k]; i < last[k]; ++i) {
-      const Stretch& v = rest[i];
+    for (size_t i = first_[k]; i < last_[k]; ++i) {
+      const Stretch& v = rest_[i];
       PaintSpan(strokes[k], frame + static_cast<size_t>(v.y) * width, v.y, v.x0, v.x1);
     }
 }
 
-}  // namespace
-
-void PaintStrokes(const std::vector<Stroke>& strokes, uint32_t* frame, int width, int height) {
+void Painter::Paint(const std::vector<Stroke>& strokes, uint32_t* frame, int width, int height) {
   // Finding hidden pixels costs a pass over every draw's rows; it pays where the draws
   // cover the frame several times over, not in a frame of side-by-side boards.
   int64_t area = 0;

@@ -81,7 +81,7 @@ pid_t Receiver(int port, int own, int out) {
     QuietNetwork();
     LanInit();
     init();
-    PlayerNumber = std::to_string(own);
+    Game.PlayerNumber = std::to_string(own);
     playerossze();
     for (;;) {
       link.Update();
@@ -105,24 +105,24 @@ pid_t Receiver(int port, int own, int out) {
 // just before the step down that lands it.
 int64_t DropToTheFloor() {
   for (int r = 0; r < PALYA_H; ++r)
-    for (int c = 0; c < PALYA_W; ++c) Palya1[c][r] = " ";
-  PalyaDraw(Palya1Elem, 0, Palya1);
-  VegeJel = 0;
-  AktRaceDarab = 1;
+    for (int c = 0; c < PALYA_W; ++c) Game.Palya1[c][r] = " ";
+  PalyaDraw(Game.Palya1Elem, 0, Game.Palya1);
+  Game.VegeJel = 0;
+  Game.AktRaceDarab = 1;
   NextElem();
   for (;;) {
-    rx = ElemX;
-    ry = ElemY;
-    ElemY += 1;
+    Game.rx = Game.ElemX;
+    Game.ry = Game.ElemY;
+    Game.ElemY += 1;
     if (utkozes() == 1) break;
     ElemMove(MOVE_DOWN);
   }
-  ElemY = ry;
+  Game.ElemY = Game.ry;
   // The piece messages of the fall are spread over many frames in a match: the receiver
   // has taken them before the landing comes.
   usleep(3000);
   const int64_t t0 = NowNs();
-  ElemY += 1;
+  Game.ElemY += 1;
   ElemMove(MOVE_DOWN);  // lands: the board goes out
   return t0;
 }
@@ -140,12 +140,12 @@ void LandingToRedraw(benchmark::State& state, bool relayed) {
     host = RelayHost(port);
     link.SetName("Sender");
     ok = port != 0 && link.JoinTCP("127.0.0.1", port, 0, 1, 10.0f) == 1;
-    PlayerNumber = "2";
+    Game.PlayerNumber = "2";
     if (ok) receiver = Receiver(port, 3, fds[1]);
   } else {
     link.SetName("Sender");
     const int port = HostOnFreePort(link);
-    PlayerNumber = "1";
+    Game.PlayerNumber = "1";
     ok = port != 0;
     if (ok) receiver = Receiver(port, 2, fds[1]);
     // The host admits the receiver in its own update cycle.
@@ -158,10 +158,10 @@ void LandingToRedraw(benchmark::State& state, bool relayed) {
     ok = ok && OxNet_ClientsConnected() == 2;
   }
   QuietNetwork();
-  KellKuldeni = 1;
-  RaceString = std::string(RACE_LEN, 'O');
+  Game.KellKuldeni = 1;
+  Game.RaceString = std::string(RACE_LEN, 'O');
   init();
-  RaceString = std::string(RACE_LEN, 'O');
+  Game.RaceString = std::string(RACE_LEN, 'O');
   if (ok) {
     // The receiver's join is over once its first board is drawn.
     int64_t t1[2] = {0, 0};

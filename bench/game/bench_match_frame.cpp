@@ -41,19 +41,20 @@ bool Ready(FakeClock& clock, RecordingNet& net) {
   SetClock(&clock);
   SetGameNet(&net);
   if (!StartUp() || !BuyerSetup()) return false;
-  BuyerMode = 1;
-  WantToHost = 1;
-  GetNameText = "Anna";
+  Screen.BuyerMode = 1;
+  Screen.WantToHost = 1;
+  Screen.GetNameText = "Anna";
   NetworkStart();
-  for (int i = 2; i <= 4; ++i) LanType[i] = lan{std::to_string(i), "Player" + std::to_string(i), "Ready", i, 0, 0, 0};
+  for (int i = 2; i <= 4; ++i)
+    Game.LanType[i] = lan{std::to_string(i), "Player" + std::to_string(i), "Ready", i, 0, 0, 0};
   MatchStart();
   const std::string own = FullBoard(1);
-  for (int k = 0; k < POOL_MADE; ++k) Palya1[k % PALYA_W][k / PALYA_W] = own.substr(k + 1, 1);
-  PalyaDraw(Palya1Elem, 0, Palya1);
+  for (int k = 0; k < POOL_MADE; ++k) Game.Palya1[k % PALYA_W][k / PALYA_W] = own.substr(k + 1, 1);
+  PalyaDraw(Game.Palya1Elem, 0, Game.Palya1);
   for (int n = 2; n <= 4; ++n) remotepalya(FullBoard(n), n);
   MatchFrame();    // the first piece
-  PauseNyom = 2;   // and it stays in the air
-  return VegeJel == 0;
+  Game.PauseNyom = 2;  // and it stays in the air
+  return Game.VegeJel == 0;
 }
 
 void BM_MatchFrameFourFullBoards(benchmark::State& state) {
@@ -61,7 +62,7 @@ void BM_MatchFrameFourFullBoards(benchmark::State& state) {
   RecordingNet net;
   if (!Ready(clock, net)) return state.SkipWithError("no display or images");
   const std::string piece = "3\xA4T\xA4" "1\xA4" "4\xA4" "0\xA4" "5\xA4-1\xA4" "5\xA4" "0\xA4" "5\xA4" "1";
-  const std::string board = FullBoard(2), status = LanRecord("", LanType[4]);
+  const std::string board = FullBoard(2), status = LanRecord("", Game.LanType[4]);
   for (auto _ : state) {
     net.Queue(PALYA_SEND, 2, board);
     net.Queue(ELEM_SEND, 3, piece);

@@ -10,9 +10,8 @@
 //
 // Every input starts from one state, made once: the game's state after the start of a
 // match, on a fixed clock and random seed. Resetting and re-initialising the whole state
-// for each input cost more than most inputs do, so after each input the state is put back
-// from a copy, writing only what the input changed; that also leaves nothing allocated that
-// the next input would free, so the fuzzer's leak check runs only on a real leak.
+// for each input cost more than most inputs do, so after each input the whole state is
+// copied back from that one.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -20,13 +19,12 @@
 
 #include "board.h"
 #include "clock.h"
-#include "falling_piece.h"
 #include "game_state.h"
+#include "match.h"
 #include "messages.h"
 #include "net_recorder.h"
-#include "pieces.h"
-#include "remote_boards.h"
 #include "random.h"
+#include "remote_boards.h"
 #include "roster.h"
 #include "state_copy.h"
 
@@ -40,20 +38,6 @@ constexpr uint32_t kStartMs = 1000;
 
 void Check(bool ok) {
   if (!ok) abort();
-}
-
-// One frame of the own piece, as the match runs it.
-void PieceStep(FakeClock& clock) {
-  if (VegeJel != 0) return;
-  BillNyom();
-  if (NincsElem == 1) {
-    AktRaceDarab += 1;
-    ElemInit();
-    NextElem();
-    NincsElem = 0;
-  }
-  clock.Advance(500);
-  StartDrop();
 }
 
 void Take(int code, int from) {
@@ -81,7 +65,7 @@ StateCopy& Start(FakeClock& clock, RecordingNet& net) {
     ResetGameState();
     LanInit();
     init();
-    KellKuldeni = 1;
+    Game.KellKuldeni = 1;
     return new StateCopy();
   }();
   return *start;
@@ -96,10 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SeedRnd(static_cast<int>(kStartMs));
 
   const uint8_t setup = size > 0 ? data[0] : 0;
-  PlayerNumber = std::string(1, static_cast<char>('1' + setup % 4));
+  Game.PlayerNumber = std::string(1, static_cast<char>('1' + setup % 4));
   for (int i = 1; i <= 4; ++i) {
-    LanType[i].Id = std::to_string(i);
-    LanType[i].Team = 1 + ((setup >> (i + 1)) & 1);
+    Game.LanType[i].Id = std::to_string(i);
+    Game.LanType[i].Team = 1 + ((setup >> (i + 1)) & 1);
   }
   playerossze();
 
@@ -111,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* payload = reinterpret_cast<const char*>(data + at + 4);
     at += 4 + len;
     if (selector % (kCodeCount + 1) == kCodeCount) {
-      PieceStep(clock);
+      clock.Advance(500);  // gravity's step is due
+      OwnPiece();
     } else {
       const int code = kCodes[selector % (kCodeCount + 1)];
       net.Queue(code, from, std::string(payload, len));
@@ -125,6 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   net.ClearSent();
   clock.Set(kStartMs);
   start.PutBack();
-  ResetTimers();
+  ResetTimers();  // the copy's timers keep their time inside
   return 0;
 }

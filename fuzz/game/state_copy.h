@@ -3,22 +3,20 @@
 // every input and is not the game's code, so it is built without the fuzzer's coverage and
 // memory instrumentation.
 #pragma once
-#include <memory>
-#include <vector>
+#include "game_state.h"
+#include "screen_state.h"
 
-// A copy of every variable of the game's and the screens' state, taken when made.
+// The game's and the screens' state as they were when the copy was made.
 class StateCopy {
  public:
   StateCopy();
-  ~StateCopy();
-  // Puts every variable back, writing only where it differs. A text that differs at all is
-  // replaced whole, so that a buffer it grew is freed. Timers are left as they are: they
-  // keep their time inside, which a copy cannot share.
-  void PutBack();
+  // Puts the whole state back as it was copied. The timers come back shared with the copy:
+  // they keep their time inside, so the caller makes fresh ones before they are read.
+  void PutBack() const;
 
  private:
-  struct Slot;
-  std::vector<Slot> slots_;
+  GameState game_;
+  ScreenState screen_;
 };
 
 // True when every board holds one board cell per place, every pool slot that holds a cell

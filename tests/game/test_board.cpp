@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "game_fixture.h"
@@ -25,15 +26,15 @@ std::vector<std::pair<int, int>> InUse(const ElemPool& pool) {
 
 TEST_F(Board, InitEmptiesEveryGridAndParksEveryMadeSlot) {
   SetRow(17, "IIIIIIII.");
-  SetRow(3, "U........", RPalya3);
-  VegeJel = 2;
-  PauseNyom = 3;
-  AktTip = "T";
-  LanType[2].GameMode = 1;
+  SetRow(3, "U........", Game.RPalya3);
+  Game.VegeJel = 2;
+  Game.PauseNyom = 3;
+  Game.AktTip = "T";
+  Game.LanType[2].GameMode = 1;
   init();
-  for (PalyaGrid* g : {&Palya1, &RPalya2, &RPalya3, &RPalya4})
+  for (PalyaGrid* g : {&Game.Palya1, &Game.RPalya2, &Game.RPalya3, &Game.RPalya4})
     for (int r = 0; r < PALYA_H; ++r) EXPECT_EQ(Row(r, *g), ".........");
-  for (ElemPool* pool : {&Palya1Elem, &Palya2Elem, &Palya3Elem, &Palya4Elem}) {
+  for (ElemPool* pool : {&Game.Palya1Elem, &Game.Palya2Elem, &Game.Palya3Elem, &Game.Palya4Elem}) {
     for (int i = 0; i < POOL_MADE; ++i) {
       ASSERT_TRUE((*pool)[i]) << i;
       EXPECT_EQ((*pool)[i]->Foglalt, 0);
@@ -42,29 +43,30 @@ TEST_F(Board, InitEmptiesEveryGridAndParksEveryMadeSlot) {
     }
     EXPECT_FALSE((*pool)[162]);
   }
-  EXPECT_EQ(RaceString.size(), 1000u);
-  EXPECT_EQ(std::vector<int>({ElemX, ElemY, ElemFrame, NincsElem, AktRaceDarab, VegeJel, OsszSzopas, PauseNyom}),
+  EXPECT_EQ(Game.RaceString.size(), 1000u);
+  EXPECT_EQ(std::vector<int>({Game.ElemX, Game.ElemY, Game.ElemFrame, Game.NincsElem, Game.AktRaceDarab, Game.VegeJel,
+                              Game.OsszSzopas, Game.PauseNyom}),
             std::vector<int>({0, 0, 1, 1, 0, 0, 0, 0}));
-  EXPECT_EQ(PlayerPause, "0");
-  EXPECT_EQ(AktTip, "");
-  EXPECT_EQ(LanType[2].GameMode, 0);
+  EXPECT_EQ(Game.PlayerPause, "0");
+  EXPECT_EQ(Game.AktTip, "");
+  EXPECT_EQ(Game.LanType[2].GameMode, 0);
 }
 
 TEST_F(Board, LandedTPieceFillsItsCellsAndTheFirstSlots) {
   PutPiece("T", 1, 0, 15);
-  AddElemToPalya(Palya1Elem, Palya1, 0);
-  PalyaDraw(Palya1Elem, 0, Palya1);
+  AddElemToPalya(Game.Palya1Elem, Game.Palya1, 0);
+  PalyaDraw(Game.Palya1Elem, 0, Game.Palya1);
   EXPECT_EQ(Row(15), "..T......");
   EXPECT_EQ(Row(16), ".TT......");
   EXPECT_EQ(Row(17), "..T......");
-  EXPECT_EQ(NincsElem, 1);
+  EXPECT_EQ(Game.NincsElem, 1);
   // Row order: (2,15), then (1,16), (2,16), then (2,17).
-  EXPECT_EQ(InUse(Palya1Elem), (std::vector<std::pair<int, int>>{{48, 360}, {24, 384}, {48, 384}, {48, 408}}));
+  EXPECT_EQ(InUse(Game.Palya1Elem), (std::vector<std::pair<int, int>>{{48, 360}, {24, 384}, {48, 384}, {48, 408}}));
 }
 
 TEST_F(Board, CellsAboveTheTopRowAreDroppedOnLanding) {
   PutPiece("I", 2, 4, -2);  // column 5, rows -2 to 1
-  AddElemToPalya(Palya1Elem, Palya1, 0);
+  AddElemToPalya(Game.Palya1Elem, Game.Palya1, 0);
   EXPECT_EQ(Row(0), ".....I...");
   EXPECT_EQ(Row(1), ".....I...");
   EXPECT_EQ(Row(2), ".........");
@@ -76,14 +78,41 @@ TEST_F(Board, FullRows15And17GoTogetherAndTheRowsAboveMoveDown) {
   SetRow(15, "IIIIIIIII");
   SetRow(16, "ZZZZ.ZZZZ");
   SetRow(17, "UUUUUUUUU");
-  EXPECT_EQ(sorvane(Palya1Elem), 1);
+  EXPECT_EQ(sorvane(Game.Palya1Elem), 1);
   EXPECT_EQ(Row(17), "ZZZZ.ZZZZ");
   EXPECT_EQ(Row(16), ".S.......");
   EXPECT_EQ(Row(15), "T........");
   for (int r = 0; r < 15; ++r) EXPECT_EQ(Row(r), ".........") << r;
   EXPECT_EQ(net.SentCodes(), std::vector<int>({SZOPATAS_SEND}));
   EXPECT_EQ(net.SentData(SZOPATAS_SEND), std::vector<std::string>({"2"}));
-  EXPECT_EQ(InUse(Palya1Elem).size(), 8u + 1 + 1);
+  EXPECT_EQ(InUse(Game.Palya1Elem).size(), 8u + 1 + 1);
+}
+
+// A row is full when its cells, joined, hold no blank and are not empty.
+TEST_F(Board, WhichRowsAreFull) {
+  using Cells = std::array<std::string, PALYA_W>;
+  const Cells blank = {" ", " ", " ", " ", " ", " ", " ", " ", " "};
+  const struct {
+    const char* what;
+    Cells cells;
+    bool full;
+  } cases[] = {
+      {"nine blocks", {"I", "J", "L", "O", "S", "T", "Z", "U", "I"}, true},
+      {"one blank", {"I", "I", "I", "I", " ", "I", "I", "I", "I"}, false},
+      {"all blank", blank, false},
+      {"all empty texts", {"", "", "", "", "", "", "", "", ""}, false},
+      {"blocks among empty texts", {"", "U", "", "", "T", "", "", "", ""}, true},
+      {"a blank inside a longer text", {"UU", "U ", "U", "U", "U", "U", "U", "U", "U"}, false},
+  };
+  for (const auto& c : cases) {
+    init();
+    for (int col = 0; col < PALYA_W; ++col) Game.Palya1[col][17] = c.cells[col];
+    EXPECT_EQ(sorvane(Game.Palya1Elem), c.full ? 1 : 0) << c.what;
+    Cells after;
+    for (int col = 0; col < PALYA_W; ++col) after[col] = Game.Palya1[col][17];
+    // A full row went and the empty one above came down; any other row stays.
+    EXPECT_EQ(after, c.full ? blank : c.cells) << c.what;
+  }
 }
 
 TEST_F(Board, PenaltyCountFollowsTheRowsRemoved) {
@@ -95,7 +124,7 @@ TEST_F(Board, PenaltyCountFollowsTheRowsRemoved) {
     init();
     net.ClearSent();
     for (int r = 0; r < c.rows; ++r) SetRow(17 - r, "JJJJJJJJJ");
-    EXPECT_EQ(sorvane(Palya1Elem), c.rows > 0 ? 1 : 0);
+    EXPECT_EQ(sorvane(Game.Palya1Elem), c.rows > 0 ? 1 : 0);
     EXPECT_EQ(net.SentData(SZOPATAS_SEND), c.sent) << c.rows << " rows";
     EXPECT_EQ(net.SentAll().size(), c.sent.size());
   }
@@ -129,7 +158,7 @@ TEST_F(Board, PenaltyOfThreeRowsLeavesOneGapColumnInAllThree) {
     ASSERT_EQ(boards.size(), 1u);
     EXPECT_EQ(boards[0].size(), 163u);
     EXPECT_EQ(boards[0], PalyaMessage());
-    EXPECT_EQ(InUse(Palya1Elem).size(), 24u);
+    EXPECT_EQ(InUse(Game.Palya1Elem).size(), 24u);
   }
 }
 
@@ -154,7 +183,7 @@ TEST_F(Board, PenaltyPushesTheTopRowsOff) {
 }
 
 TEST_F(Board, PenaltyIsSentWhateverKellKuldeni) {
-  KellKuldeni = 0;
+  Game.KellKuldeni = 0;
   szopatas(0);
   EXPECT_EQ(net.SentCodes(), std::vector<int>({PALYA_SEND}));
   szopatas(18);
@@ -171,39 +200,39 @@ TEST_F(Board, PenaltyOutsideZeroTo18ChangesAndSendsNothing) {
 }
 
 TEST_F(Board, BoardMessageIsThePlayerNumberThenTheRowsFromTheTop) {
-  PlayerNumber = "3";
+  Game.PlayerNumber = "3";
   EXPECT_EQ(PalyaMessage(), "3" + std::string(162, ' '));
-  Palya1[4][17] = "U";
-  Palya1[0][0] = "I";
+  Game.Palya1[4][17] = "U";
+  Game.Palya1[0][0] = "I";
   const std::string msg = PalyaMessage();
   EXPECT_EQ(msg[1], 'I');
   EXPECT_EQ(msg[158], 'U');  // character 2 + 17 * 9 + 4 = 159, counted from 1
 }
 
 TEST_F(Board, PalyaDrawSkipsCellsThatAreNoBlockLetter) {
-  PalyaGrid grid = RPalya2;
+  PalyaGrid grid = Game.RPalya2;
   grid[0][0] = "?";
   grid[1][0] = "I";
   grid[2][0] = "";
   grid[3][0] = "#";
   grid[4][0] = "U";
-  PalyaDraw(Palya2Elem, 10, grid);
-  EXPECT_EQ(InUse(Palya2Elem), (std::vector<std::pair<int, int>>{{264, 0}, {336, 0}}));
-  EXPECT_EQ(Palya2Elem[0]->ElementType, "I");
-  EXPECT_EQ(Palya2Elem[1]->ElementType, "U");
+  PalyaDraw(Game.Palya2Elem, 10, grid);
+  EXPECT_EQ(InUse(Game.Palya2Elem), (std::vector<std::pair<int, int>>{{264, 0}, {336, 0}}));
+  EXPECT_EQ(Game.Palya2Elem[0]->ElementType, "I");
+  EXPECT_EQ(Game.Palya2Elem[1]->ElementType, "U");
 }
 
 TEST_F(Board, PoolUsesOnlySlots0To161) {
   for (int r = 0; r < PALYA_H; ++r) SetRow(r, "ZZZZZZZZZ");
-  PalyaDraw(Palya1Elem, 0, Palya1);
-  EXPECT_EQ(InUse(Palya1Elem).size(), 162u);
-  EXPECT_EQ(SzabadKeres(Palya1Elem), 162);
+  PalyaDraw(Game.Palya1Elem, 0, Game.Palya1);
+  EXPECT_EQ(InUse(Game.Palya1Elem).size(), 162u);
+  EXPECT_EQ(SzabadKeres(Game.Palya1Elem), 162);
   // A landing on a full pool finds no slot it may use, and still writes the grid.
   PutPiece("O", 1, 3, 10);
-  Palya1[4][11] = " ";
-  AddElemToPalya(Palya1Elem, Palya1, 0);
-  EXPECT_FALSE(Palya1Elem[162]);
-  EXPECT_EQ(Palya1[4][11], "O");
+  Game.Palya1[4][11] = " ";
+  AddElemToPalya(Game.Palya1Elem, Game.Palya1, 0);
+  EXPECT_FALSE(Game.Palya1Elem[162]);
+  EXPECT_EQ(Game.Palya1[4][11], "O");
 }
 
 TEST_F(Board, PalyaDrawMakesMissingSlotsBeforeTheFirstInit) {

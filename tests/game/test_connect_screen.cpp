@@ -17,9 +17,9 @@ using Join = RecordingNet::JoinOutcome;
 
 class ConnectScreenTest : public ScreenTest {
  protected:
-  static std::pair<int, int> HostButton() { return On(HostGomb, 100, 650); }
-  static std::pair<int, int> JoinButton() { return On(JoinGomb, 100, 700); }
-  static std::pair<int, int> OkButton() { return On(OkGombImage, 600, 400); }
+  static std::pair<int, int> HostButton() { return On(Screen.HostGomb, 100, 650); }
+  static std::pair<int, int> JoinButton() { return On(Screen.JoinGomb, 100, 700); }
+  static std::pair<int, int> OkButton() { return On(Screen.OkGombImage, 600, 400); }
   // Runs n frames of the screen, none of which may end the program.
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) ASSERT_EQ(ConnectFrame(), FRAME_GOES_ON) << "frame " << i;
@@ -55,9 +55,9 @@ TEST_F(ConnectScreenTest, HostEndsTheScreenAfterItsFrameWithoutAskingForEscape) 
   AfterFrames({[] { PressKey(KEY_ESCAPE); }});
   EXPECT_EQ(ConnectScreen(), SCREEN_DONE);
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(start, 1);
-  EXPECT_EQ(WantToHost, 1);
-  EXPECT_EQ(GetHostIPText, DEFAULT_HOST_IP);  // the keys were flushed before the typing step
+  EXPECT_EQ(Screen.start, 1);
+  EXPECT_EQ(Screen.WantToHost, 1);
+  EXPECT_EQ(Screen.GetHostIPText, DEFAULT_HOST_IP);  // the keys were flushed before the typing step
   EXPECT_TRUE(net.joins.empty());
   EXPECT_TRUE(net.SentAll().empty());
   EXPECT_EQ(KeyHit(KEY_ESCAPE), 1);  // left for whatever follows
@@ -65,7 +65,7 @@ TEST_F(ConnectScreenTest, HostEndsTheScreenAfterItsFrameWithoutAskingForEscape) 
 
 TEST_F(ConnectScreenTest, AJoinThatSucceedsSendsTheNameAndEndsTheScreen) {
   net.joinOutcomes = {Join::Joins};
-  GetHostIPText = "10.1.2.3";
+  Screen.GetHostIPText = "10.1.2.3";
   Click(JoinButton());
   EXPECT_EQ(ConnectScreen(), SCREEN_DONE);
   EXPECT_EQ(shown, 1);
@@ -75,48 +75,48 @@ TEST_F(ConnectScreenTest, AJoinThatSucceedsSendsTheNameAndEndsTheScreen) {
   EXPECT_EQ(net.joins[0].localPort, 0);
   EXPECT_EQ(net.joins[0].autoJoin, 1);
   EXPECT_EQ(net.joins[0].timeoutSec, 25.0f);
-  EXPECT_EQ(start, 1);
-  EXPECT_EQ(WantToHost, 0);
-  EXPECT_EQ(KellKuldeni, 1);
+  EXPECT_EQ(Screen.start, 1);
+  EXPECT_EQ(Screen.WantToHost, 0);
+  EXPECT_EQ(Game.KellKuldeni, 1);
   ASSERT_EQ(net.SentAll().size(), 1u);
   EXPECT_EQ(net.SentAll()[0].code, JOIN_SEND);
   EXPECT_EQ(net.SentAll()[0].data, "Player");  // the untouched name
   EXPECT_EQ(net.SentAll()[0].onlyTo, 0);
   EXPECT_EQ(net.SentAll()[0].notTo, 0);
-  EXPECT_EQ(Message.kell, 0);
+  EXPECT_EQ(Screen.Message.kell, 0);
 }
 
 TEST_F(ConnectScreenTest, AFailedJoinShowsTheMessageBoxUntilOkThenAJoinCanBeTriedAgain) {
   net.joinOutcomes = {Join::Fails, Join::Joins};
-  GetNameText = "Anna";
+  Screen.GetNameText = "Anna";
   Click(JoinButton());
   Frames(1);
-  EXPECT_EQ(Message.kell, 1);
-  EXPECT_EQ(Message.Caption, "Connect Error");
-  EXPECT_EQ(Message.Text, "Host Not Found");
-  EXPECT_EQ(start, 0);
+  EXPECT_EQ(Screen.Message.kell, 1);
+  EXPECT_EQ(Screen.Message.Caption, "Connect Error");
+  EXPECT_EQ(Screen.Message.Text, "Host Not Found");
+  EXPECT_EQ(Screen.start, 0);
   EXPECT_TRUE(net.SentAll().empty());
   // The box and its OK button are shown.
   const auto [okx, oky] = OkButton();
-  EXPECT_EQ(At(okx, oky), ColourOf(OkGombImage, okx - 600, oky - 400));
-  EXPECT_EQ(At(200 + 300, 200 + 240), ColourOf(MsgBoxImage, 300, 240));
+  EXPECT_EQ(At(okx, oky), ColourOf(Screen.OkGombImage, okx - 600, oky - 400));
+  EXPECT_EQ(At(200 + 300, 200 + 240), ColourOf(Screen.MsgBoxImage, 300, 240));
 
   // Host and Join are not tested while the box is shown.
   Click(HostButton());
   Frames(1);
   Click(JoinButton());
   Frames(1);
-  EXPECT_EQ(start, 0);
+  EXPECT_EQ(Screen.start, 0);
   EXPECT_EQ(net.joins.size(), 1u);
 
   Click(OkButton());
   Frames(1);
-  EXPECT_EQ(Message.kell, 0);
+  EXPECT_EQ(Screen.Message.kell, 0);
   EXPECT_EQ(At(okx, oky), 0u);  // gone from the frame of the click already
 
   Click(JoinButton());
   Frames(1);
-  EXPECT_EQ(start, 1);
+  EXPECT_EQ(Screen.start, 1);
   EXPECT_EQ(net.joins.size(), 2u);
   EXPECT_EQ(net.SentData(JOIN_SEND), std::vector<std::string>{"Anna"});
 }
@@ -147,18 +147,18 @@ TEST_F(ConnectScreenTest, EscapeEndsTheProgramInEveryState) {
   Click(JoinButton());
   AfterFrames({[] { PressKey(KEY_ESCAPE); }});
   EXPECT_EQ(ConnectScreen(), SCREEN_ENDS_PROGRAM);
-  EXPECT_EQ(Message.kell, 1);
+  EXPECT_EQ(Screen.Message.kell, 1);
 
   // Typed as a character (the frame reads it while no box is shown).
-  Message.kell = 0;
+  Screen.Message.kell = 0;
   InjectText("\x1b");
   EXPECT_EQ(ConnectFrame(), FRAME_ENDS_PROGRAM);
-  EXPECT_EQ(start, 0);
+  EXPECT_EQ(Screen.start, 0);
 }
 
 TEST_F(ConnectScreenTest, CharactersTypedWhileTheMessageBoxIsShownAreDroppedOnOk) {
   net.joinOutcomes = {Join::Fails};
-  GetHostIPText = "10.0.0.";
+  Screen.GetHostIPText = "10.0.0.";
   Click(JoinButton());
   Frames(1);
   InjectText("abc");
@@ -167,7 +167,7 @@ TEST_F(ConnectScreenTest, CharactersTypedWhileTheMessageBoxIsShownAreDroppedOnOk
   Frames(1);
   InjectText("9");
   Frames(3);
-  EXPECT_EQ(GetHostIPText, "10.0.0.9");
+  EXPECT_EQ(Screen.GetHostIPText, "10.0.0.9");
 }
 
 // Each row: the box chosen (Mitir before), the characters typed, the text before and after.
@@ -193,9 +193,9 @@ TEST_F(ConnectScreenTest, TheEntryBoxesTakeWhatTheyMay) {
       {"separators in an address", "IP", "", "1,2;3", "1,2;3"},
   };
   for (const TypingCase& c : cases) {
-    Mitir = c.mitir;
-    std::string& box = c.mitir == "NAME" ? GetNameText : GetHostIPText;
-    std::string& other = c.mitir == "NAME" ? GetHostIPText : GetNameText;
+    Screen.Mitir = c.mitir;
+    std::string& box = c.mitir == "NAME" ? Screen.GetNameText : Screen.GetHostIPText;
+    std::string& other = c.mitir == "NAME" ? Screen.GetHostIPText : Screen.GetNameText;
     box = c.before;
     other = "other";
     int frames = 0;
@@ -214,10 +214,10 @@ TEST_F(ConnectScreenTest, TheEntryBoxesTakeWhatTheyMay) {
 }
 
 TEST_F(ConnectScreenTest, OneCharacterIsTakenPerFrame) {
-  GetHostIPText = "";
+  Screen.GetHostIPText = "";
   InjectText("abc");
   Frames(2);
-  EXPECT_EQ(GetHostIPText, "ab");
+  EXPECT_EQ(Screen.GetHostIPText, "ab");
 }
 
 TEST_F(ConnectScreenTest, AClickChoosesTheBoxOnlyStrictlyInsideItsArea) {
@@ -230,49 +230,49 @@ TEST_F(ConnectScreenTest, AClickChoosesTheBoxOnlyStrictlyInsideItsArea) {
       {451, 651, "NAME"}, {699, 679, "NAME"}, {600, 680, "-"}, {600, 650, "-"}, {600, 690, "-"}, {300, 710, "-"},
   };
   for (const Case& c : cases) {
-    Mitir = "-";
+    Screen.Mitir = "-";
     Click(c.x, c.y);
     Frames(1);
-    EXPECT_EQ(Mitir, c.mitir) << c.x << "," << c.y;
+    EXPECT_EQ(Screen.Mitir, c.mitir) << c.x << "," << c.y;
   }
   // A click taken by a button chooses nothing.
-  Mitir = "-";
+  Screen.Mitir = "-";
   net.joinOutcomes = {Join::Fails};
   Click(JoinButton());
   Frames(1);
-  EXPECT_EQ(Mitir, "-");
+  EXPECT_EQ(Screen.Mitir, "-");
 }
 
 TEST_F(ConnectScreenTest, AnEmptyNameIsSentAsPlayer) {
   net.joinOutcomes = {Join::Joins};
-  Mitir = "NAME";
-  GetNameText = "Al";
+  Screen.Mitir = "NAME";
+  Screen.GetNameText = "Al";
   PressKey(KEY_BACKSPACE);
   PressKey(KEY_BACKSPACE);
   Frames(2);
-  ASSERT_EQ(GetNameText, "");
+  ASSERT_EQ(Screen.GetNameText, "");
   Click(JoinButton());
   Frames(1);
   EXPECT_EQ(net.SentData(JOIN_SEND), std::vector<std::string>{"Player"});
-  EXPECT_EQ(GetNameText, "Player");
+  EXPECT_EQ(Screen.GetNameText, "Player");
 }
 
 TEST_F(ConnectScreenTest, AHostWithAnEmptyNameBecomesPlayer) {
-  GetNameText = "";
+  Screen.GetNameText = "";
   Click(HostButton());
   Frames(1);
-  EXPECT_EQ(start, 1);
-  EXPECT_EQ(GetNameText, "Player");
+  EXPECT_EQ(Screen.start, 1);
+  EXPECT_EQ(Screen.GetNameText, "Player");
 }
 
 TEST_F(ConnectScreenTest, TheBoxesShowTheTypedTextScaledFromTheirCorners) {
-  GetHostIPText = "10.0.0.1";
-  GetNameText = "W@x";
+  Screen.GetHostIPText = "10.0.0.1";
+  Screen.GetNameText = "W@x";
   Frames(1);
   ExpectBox(700, "10.0.0.1");
   ExpectBox(650, "W@x");
   // Labels left of the boxes in the bitmap font.
-  EXPECT_NE(At(350 + FontImage['H']->width / 2, 685 + FontImage['H']->height / 2), 0u);
+  EXPECT_NE(At(350 + Game.FontImage['H']->width / 2, 685 + Game.FontImage['H']->height / 2), 0u);
   // The drawing state is left as the rest of the game expects it.
   int r, g, b;
   GetColor(r, g, b);

@@ -40,8 +40,8 @@ class Drawing : public GameTest {
 };
 
 TEST_F(Drawing, GlyphsFollowEachOtherByTheirWidthsAndMissingOnesAreSkipped) {
-  FontImage['H'] = Filled(5, 4, 255, 0, 0);
-  FontImage['o'] = Filled(3, 4, 0, 255, 0);
+  Game.FontImage['H'] = Filled(5, 4, 255, 0, 0);
+  Game.FontImage['o'] = Filled(3, 4, 0, 255, 0);
   HVKPrint(std::string("Ho") + '\0' + "s\xFFo", 100, 50);  // no glyph for 0, "s" or 255
   EXPECT_EQ(At(100, 50), 0xFF0000u);
   EXPECT_EQ(At(104, 53), 0xFF0000u);
@@ -54,10 +54,10 @@ TEST_F(Drawing, GlyphsFollowEachOtherByTheirWidthsAndMissingOnesAreSkipped) {
 }
 
 TEST_F(Drawing, FramesAndNamesOfTheFourSlots) {
-  Palya1Image = Filled(2, 2, 0, 0, 255);
-  PrevImage = Filled(2, 2, 0, 255, 0);
-  FontImage['P'] = Filled(2, 2, 255, 0, 0);
-  PalyaToPlayer[3].Name = "P";
+  Game.Palya1Image = Filled(2, 2, 0, 0, 255);
+  Game.PrevImage = Filled(2, 2, 0, 255, 0);
+  Game.FontImage['P'] = Filled(2, 2, 255, 0, 0);
+  Game.PalyaToPlayer[3].Name = "P";
   PalyaKi();
   for (int x : {0, 240, 480, 720}) {
     EXPECT_EQ(At(x, 0), 0x0000FFu) << x;
@@ -68,7 +68,7 @@ TEST_F(Drawing, FramesAndNamesOfTheFourSlots) {
 }
 
 TEST_F(Drawing, NothingIsDrawnWithoutImages) {
-  PalyaToPlayer[1].Name = "Anna";
+  Game.PalyaToPlayer[1].Name = "Anna";
   PalyaKi();
   HVKPrint("Host:", 0, 0);
   EXPECT_EQ(Lit(), 0);

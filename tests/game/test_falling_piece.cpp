@@ -15,10 +15,10 @@ class FallingPiece : public GameTest {
   }
   // The match's placing step: the next piece of the sequence at the top.
   static void Spawn() {
-    AktRaceDarab += 1;
+    Game.AktRaceDarab += 1;
     ElemInit();
     NextElem();
-    NincsElem = 0;
+    Game.NincsElem = 0;
   }
   static void Press(int key) {
     InjectKeyDown(key);
@@ -26,7 +26,7 @@ class FallingPiece : public GameTest {
   }
   static std::vector<std::pair<int, int>> ScreenCells() {
     std::vector<std::pair<int, int>> out;
-    for (const auto& cell : Elem) out.push_back({cell->x, cell->y});
+    for (const auto& cell : Game.Elem) out.push_back({cell->x, cell->y});
     return out;
   }
   // Field n of the last piece message.
@@ -37,28 +37,29 @@ class FallingPiece : public GameTest {
 };
 
 TEST_F(FallingPiece, PlacingPutsTheNextPieceAtColumn3Row2AboveAndSendsIt) {
-  RaceString = "TL" + std::string(998, 'I');
+  Game.RaceString = "TL" + std::string(998, 'I');
   Spawn();
-  EXPECT_EQ(AktTip, "T");
-  EXPECT_EQ(std::vector<int>({ElemX, ElemY, rx, ry, ElemFrame}), std::vector<int>({3, -2, 3, -2, 1}));
+  EXPECT_EQ(Game.AktTip, "T");
+  EXPECT_EQ(std::vector<int>({Game.ElemX, Game.ElemY, Game.rx, Game.ry, Game.ElemFrame}),
+            std::vector<int>({3, -2, 3, -2, 1}));
   EXPECT_EQ(PieceCells(), (std::vector<std::pair<int, int>>{{4, -1}, {5, -2}, {5, -1}, {5, 0}}));
   EXPECT_EQ(ScreenCells(), (std::vector<std::pair<int, int>>{{96, -24}, {120, -48}, {120, -24}, {120, 0}}));
   EXPECT_EQ(net.SentData(ELEM_SEND), std::vector<std::string>({"1\xA4T\xA4" "1\xA4" "4\xA4-1\xA4" "5\xA4-2\xA4" "5\xA4-1\xA4" "5\xA4" "0"}));
-  ASSERT_TRUE(Next1Elements[0]);
-  EXPECT_EQ(Next1Elements[0]->ElementType, "L");
+  ASSERT_TRUE(Game.Next1Elements[0]);
+  EXPECT_EQ(Game.Next1Elements[0]->ElementType, "L");
 }
 
 TEST_F(FallingPiece, FirstMessageOfAPieceCarriesTheFrameThePieceBeforeEndedIn) {
-  RaceString = "TS" + std::string(998, 'I');
+  Game.RaceString = "TS" + std::string(998, 'I');
   Spawn();
   EXPECT_EQ(LastPieceField(3), "1");
-  ElemFrame = 3;
-  NincsElem = 1;
+  Game.ElemFrame = 3;
+  Game.NincsElem = 1;
   Spawn();
   EXPECT_EQ(LastPieceField(2), "S");
   EXPECT_EQ(LastPieceField(3), "3");
   EXPECT_EQ(PieceCells(), (std::vector<std::pair<int, int>>{{3, -1}, {4, -1}, {4, 0}, {5, 0}}));  // frame 1
-  EXPECT_EQ(ElemFrame, 1);
+  EXPECT_EQ(Game.ElemFrame, 1);
 }
 
 TEST_F(FallingPiece, RightPressAtTheWallChangesNothing) {
@@ -66,21 +67,21 @@ TEST_F(FallingPiece, RightPressAtTheWallChangesNothing) {
   const auto before = ScreenCells();
   Press(KEY_RIGHT);
   BillNyom();
-  EXPECT_EQ(ElemX, 6);
+  EXPECT_EQ(Game.ElemX, 6);
   EXPECT_EQ(ScreenCells(), before);
   EXPECT_TRUE(net.SentAll().empty());
 }
 
 TEST_F(FallingPiece, SideMovesIntoFilledCellsFallBack) {
   PutPiece("O", 1, 2, 5);  // columns 3 and 4, rows 6 and 7
-  Palya1[5][7] = "Z";
+  Game.Palya1[5][7] = "Z";
   Press(KEY_RIGHT);
   BillNyom();
-  EXPECT_EQ(ElemX, 2);
+  EXPECT_EQ(Game.ElemX, 2);
   EXPECT_TRUE(net.SentAll().empty());
   Press(KEY_LEFT);
   BillNyom();
-  EXPECT_EQ(ElemX, 1);
+  EXPECT_EQ(Game.ElemX, 1);
   EXPECT_EQ(net.SentCodes(), std::vector<int>({ELEM_SEND}));
 }
 
@@ -88,8 +89,8 @@ TEST_F(FallingPiece, StandingIAtTheRightWallTurnsFlatPushedBackTwoColumns) {
   PutPiece("I", 2, 7, 5);  // column 8
   Press(KEY_UP);
   BillNyom();
-  EXPECT_EQ(ElemFrame, 3);
-  EXPECT_EQ(ElemX, 5);
+  EXPECT_EQ(Game.ElemFrame, 3);
+  EXPECT_EQ(Game.ElemX, 5);
   EXPECT_EQ(PieceCells(), (std::vector<std::pair<int, int>>{{5, 7}, {6, 7}, {7, 7}, {8, 7}}));
   EXPECT_EQ(net.SentCodes(), std::vector<int>({ELEM_SEND}));
 }
@@ -98,7 +99,7 @@ TEST_F(FallingPiece, FreeRotationSendsTwoIdenticalPieceMessages) {
   PutPiece("T", 1, 3, 5);
   Press(KEY_UP);
   BillNyom();
-  EXPECT_EQ(ElemFrame, 2);
+  EXPECT_EQ(Game.ElemFrame, 2);
   const auto pieces = net.SentData(ELEM_SEND);
   ASSERT_EQ(pieces.size(), 2u);
   EXPECT_EQ(pieces[0], pieces[1]);
@@ -107,10 +108,10 @@ TEST_F(FallingPiece, FreeRotationSendsTwoIdenticalPieceMessages) {
 
 TEST_F(FallingPiece, RotationAgainstFilledCellsKeepsTheOldFrame) {
   PutPiece("I", 1, 2, 5);  // flat in row 7, columns 2 to 5
-  Palya1[3][5] = "U";      // frame 2 would stand in column 3, rows 5 to 8
+  Game.Palya1[3][5] = "U";  // frame 2 would stand in column 3, rows 5 to 8
   Press(KEY_UP);
   BillNyom();
-  EXPECT_EQ(ElemFrame, 1);
+  EXPECT_EQ(Game.ElemFrame, 1);
   EXPECT_EQ(PieceCells(), (std::vector<std::pair<int, int>>{{2, 7}, {3, 7}, {4, 7}, {5, 7}}));
   EXPECT_EQ(net.SentCodes(), std::vector<int>({ELEM_SEND}));
 }
@@ -120,7 +121,7 @@ TEST_F(FallingPiece, FlatIOnTheFloorTurnedLandsStandingOnFreeCells) {
   Press(KEY_UP);
   BillNyom();
   for (int r = 14; r <= 17; ++r) EXPECT_EQ(Row(r), "...I.....") << r;
-  EXPECT_EQ(NincsElem, 1);
+  EXPECT_EQ(Game.NincsElem, 1);
   EXPECT_EQ(net.SentCodes(), std::vector<int>({PALYA_SEND}));
   EXPECT_EQ(net.SentData(PALYA_SEND)[0], PalyaMessage());
 }
@@ -129,25 +130,25 @@ TEST_F(FallingPiece, RotationOffTheFloorOntoFilledCellsIsRefused) {
   PutPiece("I", 1, 2, 15);  // flat in row 17, columns 2 to 5
   // Frame 2 pushed off the floor would stand in column 3, rows 14 to 17.
   SetRow(14, "...J.....");
-  const PalyaGrid before = Palya1;
+  const PalyaGrid before = Game.Palya1;
   Press(KEY_UP);
   BillNyom();
-  EXPECT_EQ(Palya1, before);
-  EXPECT_EQ(NincsElem, 0);
-  EXPECT_EQ(ElemFrame, 1);
+  EXPECT_EQ(Game.Palya1, before);
+  EXPECT_EQ(Game.NincsElem, 0);
+  EXPECT_EQ(Game.ElemFrame, 1);
   EXPECT_EQ(PieceCells(), (std::vector<std::pair<int, int>>{{2, 17}, {3, 17}, {4, 17}, {5, 17}}));
   EXPECT_EQ(net.SentCodes(), std::vector<int>({ELEM_SEND}));
 }
 
 TEST_F(FallingPiece, RotationThatFitsOnlyBesideTheWallIsRefused) {
   PutPiece("I", 2, -1, 5);  // standing in column 0, rows 5 to 8
-  Palya1[3][7] = "U";       // frame 3 one column right, flat in row 7, would cover it
+  Game.Palya1[3][7] = "U";  // frame 3 one column right, flat in row 7, would cover it
   Press(KEY_RIGHT);
   Press(KEY_UP);
   BillNyom();
   // Frame 3 back at the column the call began in would stick out beside the wall; pushed
   // inside it would lie on the block. The old frame stays there instead.
-  EXPECT_EQ(ElemFrame, 2);
+  EXPECT_EQ(Game.ElemFrame, 2);
   EXPECT_EQ(PieceCells(), (std::vector<std::pair<int, int>>{{0, 5}, {0, 6}, {0, 7}, {0, 8}}));
   EXPECT_EQ(ScreenCells(), (std::vector<std::pair<int, int>>{{0, 120}, {0, 144}, {0, 168}, {0, 192}}));
   EXPECT_EQ(net.SentCodes(), std::vector<int>({ELEM_SEND, ELEM_SEND}));
@@ -156,34 +157,34 @@ TEST_F(FallingPiece, RotationThatFitsOnlyBesideTheWallIsRefused) {
 
 TEST_F(FallingPiece, ARefusedRotationThatCannotCompleteLeavesThePieceWhereItIsDrawn) {
   PutPiece("S", 4, -1, 5);  // cells (0,7), (0,8), (1,6), (1,7)
-  Palya1[2][7] = "Z";       // blocks frame 1 pushed off the wall and frame 4 at the pushed column
+  Game.Palya1[2][7] = "Z";  // blocks frame 1 pushed off the wall and frame 4 at the pushed column
   const auto before = ScreenCells();
   Press(KEY_UP);
   BillNyom();
-  EXPECT_EQ(std::vector<int>({ElemFrame, ElemX, ElemY}), std::vector<int>({4, -1, 5}));
+  EXPECT_EQ(std::vector<int>({Game.ElemFrame, Game.ElemX, Game.ElemY}), std::vector<int>({4, -1, 5}));
   EXPECT_EQ(ScreenCells(), before);
   EXPECT_TRUE(net.SentAll().empty());
 }
 
 TEST_F(FallingPiece, FirstStepDownOntoFilledCellsTopsOut) {
-  RaceString = std::string(1000, 'T');
-  Palya1[5][1] = "Z";
+  Game.RaceString = std::string(1000, 'T');
+  Game.Palya1[5][1] = "Z";
   Spawn();
   clock.Advance(500);
   net.ClearSent();
   StartDrop();
-  EXPECT_EQ(VegeJel, 1);
-  EXPECT_EQ(NincsElem, 1);
+  EXPECT_EQ(Game.VegeJel, 1);
+  EXPECT_EQ(Game.NincsElem, 1);
   EXPECT_EQ(Row(0), ".....T...");  // only the cell in row 0 was written
   EXPECT_EQ(Row(1), ".....Z...");
   EXPECT_EQ(net.SentCodes(), std::vector<int>({PALYA_SEND}));
 }
 
 TEST_F(FallingPiece, PlacingOntoFilledCellsFailsSilentlyUntilTheFirstStep) {
-  RaceString = std::string(1000, 'T');
-  Palya1[5][0] = "Z";
+  Game.RaceString = std::string(1000, 'T');
+  Game.Palya1[5][0] = "Z";
   Spawn();
-  EXPECT_EQ(VegeJel, 0);
+  EXPECT_EQ(Game.VegeJel, 0);
   EXPECT_TRUE(net.SentAll().empty());
   // Drawn where it stands (its frame at column 3, row -2), not piled up in the screen's corner.
   EXPECT_EQ(ScreenCells(), (std::vector<std::pair<int, int>>{{96, -24}, {120, -48}, {120, -24}, {120, 0}}));
@@ -191,28 +192,28 @@ TEST_F(FallingPiece, PlacingOntoFilledCellsFailsSilentlyUntilTheFirstStep) {
 
 TEST_F(FallingPiece, SecondStepDownOntoFilledCellsLandsWithoutToppingOut) {
   PutPiece("O", 1, 3, -1);  // rows 0 and 1
-  Palya1[4][2] = "L";
-  ElemY += 1;
+  Game.Palya1[4][2] = "L";
+  Game.ElemY += 1;
   ElemMove(MOVE_DOWN);
-  EXPECT_EQ(VegeJel, 0);
-  EXPECT_EQ(NincsElem, 1);
+  EXPECT_EQ(Game.VegeJel, 0);
+  EXPECT_EQ(Game.NincsElem, 1);
   EXPECT_EQ(Row(0), "....OO...");
   EXPECT_EQ(Row(1), "....OO...");
 }
 
 TEST_F(FallingPiece, ATopedOutBoardPlacesNoPieceAndTakesNoStep) {
-  RaceString = std::string(1000, 'O');
+  Game.RaceString = std::string(1000, 'O');
   Spawn();
-  VegeJel = 1;
-  const int y = ElemY;
+  Game.VegeJel = 1;
+  const int y = Game.ElemY;
   net.ClearSent();
   Spawn();
   clock.Advance(1000);
   StartDrop();
-  EXPECT_EQ(ElemY, y);
+  EXPECT_EQ(Game.ElemY, y);
   EXPECT_TRUE(net.SentAll().empty());
-  EXPECT_EQ(AktRaceDarab, 2);
-  EXPECT_EQ(AktTip, "O");
+  EXPECT_EQ(Game.AktRaceDarab, 2);
+  EXPECT_EQ(Game.AktTip, "O");
 }
 
 struct LandingCase {
@@ -235,14 +236,14 @@ TEST_F(FallingPiece, MessagesAfterALandingFollowTheRowsItCompleted) {
   for (const LandingCase& c : cases) {
     SCOPED_TRACE(c.name);
     init();
-    KellKuldeni = c.kell;
-    RaceString = std::string(1000, 'O');
+    Game.KellKuldeni = c.kell;
+    Game.RaceString = std::string(1000, 'O');
     for (int r = 0; r < c.fullRows; ++r) SetRow(17 - r, ".UUUUUUUU");
     PutPiece("I", 2, -1, 14);  // standing in column 0 on the floor
     net.ClearSent();
     clock.Advance(500);
     StartDrop();  // pushed back off the floor: lands where it stood
-    EXPECT_EQ(NincsElem, 1);
+    EXPECT_EQ(Game.NincsElem, 1);
     EXPECT_EQ(net.SentCodes(), c.afterLanding);
     net.ClearSent();
     Spawn();
@@ -261,37 +262,37 @@ TEST_F(FallingPiece, GravityStepsOnceATimerTickAndRemakesTheTimer) {
   PutPiece("O", 1, 3, 2);
   clock.Advance(499);
   StartDrop();
-  EXPECT_EQ(ElemY, 2);
+  EXPECT_EQ(Game.ElemY, 2);
   clock.Advance(1);
   StartDrop();
-  EXPECT_EQ(ElemY, 3);
+  EXPECT_EQ(Game.ElemY, 3);
   StartDrop();
-  EXPECT_EQ(ElemY, 3);
+  EXPECT_EQ(Game.ElemY, 3);
   clock.Advance(2000);  // four ticks piled up
   StartDrop();
   StartDrop();
-  EXPECT_EQ(ElemY, 4);
+  EXPECT_EQ(Game.ElemY, 4);
   clock.Advance(500);
   StartDrop();
-  EXPECT_EQ(ElemY, 5);
+  EXPECT_EQ(Game.ElemY, 5);
   EXPECT_EQ(net.SentData(ELEM_SEND).size(), 3u);
 }
 
 TEST_F(FallingPiece, PauseStopsGravityButNotTheKeys) {
   PutPiece("O", 1, 3, 2);
-  PauseNyom = 2;
+  Game.PauseNyom = 2;
   clock.Advance(1500);
   StartDrop();
-  EXPECT_EQ(ElemY, 2);
+  EXPECT_EQ(Game.ElemY, 2);
   Press(KEY_LEFT);
   BillNyom();
-  EXPECT_EQ(ElemX, 2);
+  EXPECT_EQ(Game.ElemX, 2);
   Press(KEY_UP);
   BillNyom();
   EXPECT_EQ(net.SentData(ELEM_SEND).size(), 3u);
-  PauseNyom = 0;
+  Game.PauseNyom = 0;
   StartDrop();
-  EXPECT_EQ(ElemY, 3);  // the ticks of the pause give one step
+  EXPECT_EQ(Game.ElemY, 3);  // the ticks of the pause give one step
 }
 
 TEST_F(FallingPiece, HeldRightRepeatsOnTheKeyTimer) {
@@ -299,9 +300,9 @@ TEST_F(FallingPiece, HeldRightRepeatsOnTheKeyTimer) {
   InjectKeyDown(KEY_RIGHT);
   std::vector<int> movedAt;
   for (int t = 0; t <= 500; t += 16) {
-    const int x = ElemX;
+    const int x = Game.ElemX;
     BillNyom();
-    if (ElemX != x) movedAt.push_back(t);
+    if (Game.ElemX != x) movedAt.push_back(t);
     clock.Advance(16);
   }
   // The press moves at once, then a held move in the first frame after each tick of
@@ -314,7 +315,7 @@ TEST_F(FallingPiece, TwoPressesInOneFrameMoveOnce) {
   Press(KEY_RIGHT);
   Press(KEY_RIGHT);
   BillNyom();
-  EXPECT_EQ(ElemX, 3);
+  EXPECT_EQ(Game.ElemX, 3);
 }
 
 TEST_F(FallingPiece, APressMoveLeavesNoHeldMoveInTheSameFrame) {
@@ -322,11 +323,11 @@ TEST_F(FallingPiece, APressMoveLeavesNoHeldMoveInTheSameFrame) {
   clock.Advance(200);  // the key timer has ticked
   InjectKeyDown(KEY_RIGHT);
   BillNyom();  // press of right: one move
-  EXPECT_EQ(ElemX, 3);
+  EXPECT_EQ(Game.ElemX, 3);
   clock.Advance(200);
   Press(KEY_LEFT);
   BillNyom();  // press of left while right is held: only the press moves
-  EXPECT_EQ(ElemX, 2);
+  EXPECT_EQ(Game.ElemX, 2);
 }
 
 TEST_F(FallingPiece, DownMovesOnlyWhileHeldAndOnlyAfterATick) {
@@ -334,27 +335,27 @@ TEST_F(FallingPiece, DownMovesOnlyWhileHeldAndOnlyAfterATick) {
   Press(KEY_DOWN);
   clock.Advance(200);
   BillNyom();
-  EXPECT_EQ(ElemY, 2);  // no press move for down
+  EXPECT_EQ(Game.ElemY, 2);  // no press move for down
   InjectKeyDown(KEY_DOWN);
   BillNyom();
-  EXPECT_EQ(ElemY, 3);
+  EXPECT_EQ(Game.ElemY, 3);
   clock.Advance(50);
   BillNyom();
-  EXPECT_EQ(ElemY, 3);
+  EXPECT_EQ(Game.ElemY, 3);
   clock.Advance(50);
   BillNyom();
-  EXPECT_EQ(ElemY, 4);
+  EXPECT_EQ(Game.ElemY, 4);
 }
 
 TEST_F(FallingPiece, ABlockedRotationFallsBackToWhereTheCallBegan) {
   PutPiece("T", 1, 2, 5);
-  Palya1[1][6] = "U";  // frame 2 one column left would cover it
+  Game.Palya1[1][6] = "U";  // frame 2 one column left would cover it
   Press(KEY_LEFT);
   Press(KEY_UP);
   BillNyom();
   // The left move is undone by the rotation's fall-back; the new frame fits there.
-  EXPECT_EQ(ElemX, 2);
-  EXPECT_EQ(ElemFrame, 2);
+  EXPECT_EQ(Game.ElemX, 2);
+  EXPECT_EQ(Game.ElemFrame, 2);
   EXPECT_EQ(net.SentData(ELEM_SEND).size(), 2u);
 }
 
@@ -368,16 +369,17 @@ TEST_F(FallingPiece, KeysDoNothingBeforeTheFirstPieceOfAMatch) {
   Press(KEY_P);
   BillNyom();
   EXPECT_TRUE(net.SentAll().empty());
-  EXPECT_EQ(PauseNyom, 0);
+  EXPECT_EQ(Game.PauseNyom, 0);
 
   // Those presses are spent: they do not act on the first piece either.
   InjectKeyUp(KEY_DOWN);
-  RaceString = std::string(1000, 'T');
+  Game.RaceString = std::string(1000, 'T');
   Spawn();
   net.ClearSent();
   BillNyom();
   EXPECT_TRUE(net.SentAll().empty());
-  EXPECT_EQ(std::vector<int>({ElemX, ElemY, ElemFrame, PauseNyom}), std::vector<int>({3, -2, 1, 0}));
+  EXPECT_EQ(std::vector<int>({Game.ElemX, Game.ElemY, Game.ElemFrame, Game.PauseNyom}),
+            std::vector<int>({3, -2, 1, 0}));
 }
 
 struct PauseCase {
@@ -400,12 +402,12 @@ TEST_F(FallingPiece, PauseKeyPausesAndOnlyThePauserOrPlayer1Resumes) {
     init();
     net.ClearSent();
     PutPiece("O", 1, 3, 3);
-    PlayerNumber = c.own;
+    Game.PlayerNumber = c.own;
     if (c.pausedBy) PauseRead(std::to_string(c.pausedBy));
     Press(KEY_P);
     BillNyom();
     EXPECT_EQ(net.SentData(PAUSE_SEND), c.sent);
-    EXPECT_EQ(PauseNyom, c.pauseAfter);
+    EXPECT_EQ(Game.PauseNyom, c.pauseAfter);
   }
 }
 
@@ -424,10 +426,10 @@ TEST_F(FallingPiece, CollisionIgnoresSquaresAboveTheBoardButNotBesideOrBelowIt) 
       {"below the floor", false, 2, 7, 15, 1},
   };
   for (const auto& c : cases) {
-    for (auto& col : Palya1) col.fill(c.fullBoard ? "U" : " ");
-    ElemTolt(AktElem, "I", c.frame);
-    ElemX = c.x;
-    ElemY = c.y;
+    for (auto& col : Game.Palya1) col.fill(c.fullBoard ? "U" : " ");
+    ElemTolt(Game.AktElem, "I", c.frame);
+    Game.ElemX = c.x;
+    Game.ElemY = c.y;
     EXPECT_EQ(utkozes(), c.hit) << c.name;
   }
 }
@@ -442,7 +444,7 @@ TEST_F(FallingPiece, EsheteTellsWhetherTheCellsBelowThePieceAreFree) {
   for (const auto& c : cases) {
     init();
     PutPiece("O", 1, 3, c.y);  // columns 4 and 5, rows y + 1 and y + 2
-    if (c.blockBelow) Palya1[5][c.y + 3] = "U";
+    if (c.blockBelow) Game.Palya1[5][c.y + 3] = "U";
     testing::internal::CaptureStdout();
     EXPECT_EQ(eshete(), c.result) << c.name;
     const std::string printed = testing::internal::GetCapturedStdout();

@@ -16,15 +16,15 @@ class Lobby_ : public LobbyMatchTest {
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) ASSERT_EQ(LobbyFrame(), FRAME_GOES_ON) << "frame " << i;
   }
-  static std::pair<int, int> StartButton() { return On(StartGomb, 100, 650); }
-  static std::pair<int, int> ResetButton() { return On(ResetGomb, 700, 100); }
+  static std::pair<int, int> StartButton() { return On(Screen.StartGomb, 100, 650); }
+  static std::pair<int, int> ResetButton() { return On(Screen.ResetGomb, 700, 100); }
   static std::pair<int, int> OwnTeamIcon() {
-    const int team = LanType[OwnNumber()].Team;
-    return On(TeamImage[team], 400, 50 * OwnNumber());
+    const int team = Game.LanType[OwnNumber()].Team;
+    return On(Screen.TeamImage[team], 400, 50 * OwnNumber());
   }
   static std::vector<int> Teams() {
     std::vector<int> t;
-    for (int i = 1; i <= 4; ++i) t.push_back(LanType[i].Team);
+    for (int i = 1; i <= 4; ++i) t.push_back(Game.LanType[i].Team);
     return t;
   }
 };
@@ -34,34 +34,34 @@ TEST_F(Lobby_, NetworkStartOfAHostOpensThePortAndEntersItAsPlayer1) {
   StartAsHost("Zoe");
   EXPECT_EQ(net.namesSet, std::vector<std::string>{"Zoe"});
   EXPECT_EQ(net.hostPorts, std::vector<int>{22233});
-  EXPECT_EQ(HVK_HostIP, "192.168.1.7");
-  EXPECT_EQ(PlayerNumber, "1");
-  EXPECT_EQ(KellKuldeni, 1);
-  EXPECT_EQ(Record("1", "Zoe", "Ready", 1), LanRecord("", LanType[1]));
-  for (int i = 2; i <= 4; ++i) EXPECT_EQ(LanRecord("", LanType[i]), "0,Not Connected,None,0,0,0,0; ") << i;
+  EXPECT_EQ(Game.HVK_HostIP, "192.168.1.7");
+  EXPECT_EQ(Game.PlayerNumber, "1");
+  EXPECT_EQ(Game.KellKuldeni, 1);
+  EXPECT_EQ(Record("1", "Zoe", "Ready", 1), LanRecord("", Game.LanType[1]));
+  for (int i = 2; i <= 4; ++i) EXPECT_EQ(LanRecord("", Game.LanType[i]), "0,Not Connected,None,0,0,0,0; ") << i;
   // The new-match reset ran: a sequence is drawn and the first piece is due.
-  EXPECT_EQ(RaceString.size(), 1000u);
-  EXPECT_EQ(NincsElem, 1);
-  EXPECT_EQ(AktRaceDarab, 0);
+  EXPECT_EQ(Game.RaceString.size(), 1000u);
+  EXPECT_EQ(Game.NincsElem, 1);
+  EXPECT_EQ(Game.AktRaceDarab, 0);
   EXPECT_TRUE(net.SentAll().empty());
 }
 
 TEST_F(Lobby_, AFailedHostingStillEntersTheHostAsPlayer1) {
   net.hostResult = 0;
   StartAsHost();
-  EXPECT_EQ(PlayerNumber, "1");
-  EXPECT_EQ(LanType[1].State, "Ready");
+  EXPECT_EQ(Game.PlayerNumber, "1");
+  EXPECT_EQ(Game.LanType[1].State, "Ready");
 }
 
 TEST_F(Lobby_, NetworkStartOfAJoinerOnlyNamesItself) {
-  start = 1;
+  Screen.start = 1;
   StartAsJoiner("Anna");
   EXPECT_EQ(net.namesSet, std::vector<std::string>{"Anna"});
   EXPECT_TRUE(net.hostPorts.empty());
-  EXPECT_EQ(HVK_HostIP, "");
-  EXPECT_EQ(PlayerNumber, "");
-  for (int i = 0; i <= 4; ++i) EXPECT_EQ(LanRecord("", LanType[i]), "0,Not Connected,None,0,0,0,0; ") << i;
-  EXPECT_EQ(RaceString.size(), 1000u);
+  EXPECT_EQ(Game.HVK_HostIP, "");
+  EXPECT_EQ(Game.PlayerNumber, "");
+  for (int i = 0; i <= 4; ++i) EXPECT_EQ(LanRecord("", Game.LanType[i]), "0,Not Connected,None,0,0,0,0; ") << i;
+  EXPECT_EQ(Game.RaceString.size(), 1000u);
 }
 
 TEST_F(Lobby_, ALoneHostSeesItselfReadyOnTeam1AndThreeEmptyEntries) {
@@ -75,19 +75,19 @@ TEST_F(Lobby_, ALoneHostSeesItselfReadyOnTeam1AndThreeEmptyEntries) {
   EXPECT_TRUE(TextAt(s, "Player ", 50, 50));
   EXPECT_TRUE(TextAt(s, "0/0 ", 230, 50));
   EXPECT_TRUE(TextAt(s, "Ready ", 320, 50));
-  EXPECT_TRUE(ImageAt(s, TeamImage[1], 400, 45));
+  EXPECT_TRUE(ImageAt(s, Screen.TeamImage[1], 400, 45));
   for (int i = 2; i <= 4; ++i) {
     SCOPED_TRACE("entry " + std::to_string(i));
     EXPECT_TRUE(TextAt(s, "0 ", 10, 50 * i));
     EXPECT_TRUE(TextAt(s, "Not Connected ", 50, 50 * i));
     EXPECT_TRUE(TextAt(s, "0/0 ", 230, 50 * i));
     EXPECT_TRUE(TextAt(s, "None ", 320, 50 * i));
-    for (int t = 1; t <= 4; ++t) EXPECT_FALSE(ImageAt(s, TeamImage[t], 400, 50 * i - 5)) << "team " << t;
+    for (int t = 1; t <= 4; ++t) EXPECT_FALSE(ImageAt(s, Screen.TeamImage[t], 400, 50 * i - 5)) << "team " << t;
   }
   EXPECT_TRUE(TextAt(s, "1:Ready ", 900, 620));
   for (int y : {640, 660, 680}) EXPECT_TRUE(TextAt(s, "0:None ", 900, y));
-  EXPECT_TRUE(ImageAt(s, StartGomb, 100, 650));
-  EXPECT_TRUE(ImageAt(s, ResetGomb, 700, 100));
+  EXPECT_TRUE(ImageAt(s, Screen.StartGomb, 100, 650));
+  EXPECT_TRUE(ImageAt(s, Screen.ResetGomb, 700, 100));
 }
 
 TEST_F(Lobby_, ATeamIconIsDrawnOnlyForAnEntryThatIsReady) {
@@ -98,11 +98,12 @@ TEST_F(Lobby_, ATeamIconIsDrawnOnlyForAnEntryThatIsReady) {
   } cases[] = {{"In game", false}, {"Lost", false}, {"Winner", false}, {"Disconnected", false}, {"Ready", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);
-    for (int i = 2; i <= 4; ++i) LanType[i] = lan{std::to_string(i), "P", c.state, i, 0, 0, 0};
+    for (int i = 2; i <= 4; ++i) Game.LanType[i] = lan{std::to_string(i), "P", c.state, i, 0, 0, 0};
     Frames(1);
     const Shot s = Grab();
-    for (int i = 2; i <= 4; ++i) EXPECT_EQ(static_cast<bool>(ImageAt(s, TeamImage[i], 400, 50 * i - 5)), c.icon) << i;
-    EXPECT_TRUE(ImageAt(s, TeamImage[1], 400, 45));
+    for (int i = 2; i <= 4; ++i)
+      EXPECT_EQ(static_cast<bool>(ImageAt(s, Screen.TeamImage[i], 400, 50 * i - 5)), c.icon) << i;
+    EXPECT_TRUE(ImageAt(s, Screen.TeamImage[1], 400, 45));
   }
 }
 
@@ -115,8 +116,8 @@ TEST_F(Lobby_, TheTableBackgroundIsBlendedAtFourFifthsAndTheDrawingStateRestored
   EXPECT_EQ(GetAlpha(), 1.0f);
   // A spot of the table with no text and nothing behind it but black.
   const int ix = 440, iy = 150;
-  ASSERT_EQ(ConnectTableImage->Alpha(ix, iy), 255);
-  const uint32_t want = ColourOf(ConnectTableImage, ix, iy), got = Grab().At(1 + ix, 1 + iy);
+  ASSERT_EQ(Screen.ConnectTableImage->Alpha(ix, iy), 255);
+  const uint32_t want = ColourOf(Screen.ConnectTableImage, ix, iy), got = Grab().At(1 + ix, 1 + iy);
   for (int shift : {16, 8, 0}) {
     const int w = (want >> shift) & 255, g = (got >> shift) & 255;
     EXPECT_NEAR(g, w * 0.8, 2.0) << "channel at bit " << shift;
@@ -129,8 +130,8 @@ TEST_F(Lobby_, AJoinerHasNoButtonsAndNoIconBeforeItsNumber) {
   Click(420, 20);
   Frames(1);
   const Shot s = Grab();
-  EXPECT_FALSE(ImageAt(s, StartGomb, 100, 650));
-  EXPECT_FALSE(ImageAt(s, ResetGomb, 700, 100));
+  EXPECT_FALSE(ImageAt(s, Screen.StartGomb, 100, 650));
+  EXPECT_FALSE(ImageAt(s, Screen.ResetGomb, 700, 100));
   EXPECT_TRUE(TextAt(s, "0:None ", 900, 620));
   EXPECT_TRUE(net.SentAll().empty());
 }
@@ -141,19 +142,19 @@ TEST_F(Lobby_, TheOwnTeamIconCyclesThroughTheFourTeamsSendingEachChoice) {
   for (int k = 0; k < 4; ++k) {
     Click(OwnTeamIcon());
     Frames(1);
-    teams.push_back(LanType[1].Team);
+    teams.push_back(Game.LanType[1].Team);
     MoveTo(1010, 5);  // the cursor off the icon
     Frames(1);
-    EXPECT_TRUE(ImageAt(Grab(), TeamImage[LanType[1].Team], 400, 45)) << "click " << k;
+    EXPECT_TRUE(ImageAt(Grab(), Screen.TeamImage[Game.LanType[1].Team], 400, 45)) << "click " << k;
   }
   EXPECT_EQ(teams, (std::vector<int>{2, 3, 4, 1}));
   EXPECT_EQ(net.SentData(TEAM_SEND),
             (std::vector<std::string>{Record("1", "Player", "Ready", 2), Record("1", "Player", "Ready", 3),
                                       Record("1", "Player", "Ready", 4), Record("1", "Player", "Ready", 1)}));
   // A click beside the icon changes nothing.
-  Click(OnTransparent(TeamImage[1], 400, 50));
+  Click(OnTransparent(Screen.TeamImage[1], 400, 50));
   Frames(1);
-  EXPECT_EQ(LanType[1].Team, 1);
+  EXPECT_EQ(Game.LanType[1].Team, 1);
   EXPECT_EQ(net.SentData(TEAM_SEND).size(), 4u);
 }
 
@@ -161,21 +162,21 @@ TEST_F(Lobby_, AJoinersIconIsTestedInItsOwnRowAndATeamWithoutAnIconCannotBeClick
   StartAsJoiner();
   net.Queue(PLAYERNUMBER_SEND, 1, "3");
   Frames(1);
-  ASSERT_EQ(PlayerNumber, "3");
-  LanType[3] = lan{"3", "Anna", "Ready", 3, 0, 0, 0};
-  Click(On(TeamImage[3], 400, 150));
+  ASSERT_EQ(Game.PlayerNumber, "3");
+  Game.LanType[3] = lan{"3", "Anna", "Ready", 3, 0, 0, 0};
+  Click(On(Screen.TeamImage[3], 400, 150));
   Frames(1);
-  EXPECT_EQ(LanType[3].Team, 4);
+  EXPECT_EQ(Game.LanType[3].Team, 4);
   EXPECT_EQ(net.SentData(TEAM_SEND), std::vector<std::string>{Record("3", "Anna", "Ready", 4)});
 
   // A team number that no icon shows, as a peer's record may carry: no icon, nothing to click.
   net.ClearSent();
-  LanType[3].Team = 9;
-  Click(On(TeamImage[1], 400, 150));
+  Game.LanType[3].Team = 9;
+  Click(On(Screen.TeamImage[1], 400, 150));
   Frames(1);
-  EXPECT_EQ(LanType[3].Team, 9);
+  EXPECT_EQ(Game.LanType[3].Team, 9);
   EXPECT_TRUE(net.SentAll().empty());
-  for (int t = 1; t <= 4; ++t) EXPECT_FALSE(ImageAt(Grab(), TeamImage[t], 400, 145)) << t;
+  for (int t = 1; t <= 4; ++t) EXPECT_FALSE(ImageAt(Grab(), Screen.TeamImage[t], 400, 145)) << t;
 }
 
 TEST_F(Lobby_, ANewcomerGetsItsNumberThenTheRosterThenTheRosterWithItsName) {
@@ -183,7 +184,7 @@ TEST_F(Lobby_, ANewcomerGetsItsNumberThenTheRosterThenTheRosterWithItsName) {
   net.names[2] = "Ox-net User 2";
   net.QueueNewClient(2, "Anna");
   net.Queue(JOIN_SEND, 2, "Anna");
-  KellKuldeni = 0;
+  Game.KellKuldeni = 0;
   Frames(1);
   const auto& sent = net.SentAll();
   ASSERT_EQ(sent.size(), 3u);
@@ -198,19 +199,19 @@ TEST_F(Lobby_, ANewcomerGetsItsNumberThenTheRosterThenTheRosterWithItsName) {
   EXPECT_EQ(sent[2].code, STAT_SEND);
   EXPECT_EQ(sent[2].data, host + "2,Anna,Ready,2,0,0,0; " + empty + empty);
   for (const auto& m : {sent[1], sent[2]}) EXPECT_EQ(m.onlyTo + m.notTo, 0);
-  EXPECT_EQ(KellKuldeni, 1);
+  EXPECT_EQ(Game.KellKuldeni, 1);
   EXPECT_TRUE(TextAt(Grab(), "Anna ", 50, 100));
 }
 
 TEST_F(Lobby_, ANewcomerTakingAFreedNumberStartsWithNoResultsAndKeepsTheEntrysTeamUntilItsName) {
   StartAsHost();
-  LanType[3] = lan{"0", "None", "Disconnected", 0, 0, 0, 1};
-  LanType[2] = lan{"2", "Bob", "Ready", 2, 5, 1, 0};
+  Game.LanType[3] = lan{"0", "None", "Disconnected", 0, 0, 0, 1};
+  Game.LanType[2] = lan{"2", "Bob", "Ready", 2, 5, 1, 0};
   net.names[2] = "Cleo";
   net.QueueNewClient(2, "Cleo");
   Frames(1);
-  EXPECT_EQ(LanRecord("", LanType[2]), "2,Cleo,Ready,2,0,0,0; ");
-  EXPECT_EQ(LanType[3].GameMode, 1);  // untouched
+  EXPECT_EQ(LanRecord("", Game.LanType[2]), "2,Cleo,Ready,2,0,0,0; ");
+  EXPECT_EQ(Game.LanType[3].GameMode, 1);  // untouched
 }
 
 TEST_F(Lobby_, ANameIsCleanedAndAnEmptyOneBecomesTheLibrarysName) {
@@ -227,25 +228,25 @@ TEST_F(Lobby_, ANameIsCleanedAndAnEmptyOneBecomesTheLibrarysName) {
     net.names[3] = c.library;
     net.Queue(JOIN_SEND, 3, c.sent);
     Frames(1);
-    EXPECT_EQ(LanType[3].Name, c.shown) << "sent \"" << c.sent << "\"";
-    EXPECT_EQ(LanType[3].Id, "3");
-    EXPECT_EQ(LanType[3].Team, 3);
+    EXPECT_EQ(Game.LanType[3].Name, c.shown) << "sent \"" << c.sent << "\"";
+    EXPECT_EQ(Game.LanType[3].Id, "3");
+    EXPECT_EQ(Game.LanType[3].Team, 3);
   }
 }
 
 TEST_F(Lobby_, ADisconnectEmptiesTheEntryButKeepsItsMatchMark) {
   StartAsHost("Player");
-  LanType[4] = lan{"4", "Dan", "In game", 2, 3, 4, 1};
+  Game.LanType[4] = lan{"4", "Dan", "In game", 2, 3, 4, 1};
   net.QueueDisconnect(4);
   Frames(1);
-  EXPECT_EQ(LanRecord("", LanType[4]), "0,None,Disconnected,0,0,0,1; ");
+  EXPECT_EQ(LanRecord("", Game.LanType[4]), "0,None,Disconnected,0,0,0,1; ");
   EXPECT_EQ(net.SentData(STAT_SEND), std::vector<std::string>{Roster()});
   EXPECT_TRUE(TextAt(Grab(), "0:Disconnected ", 900, 680));
 }
 
 TEST_F(Lobby_, EventsAndNamesOfIdsOutsideTheJoinersNumbersAreTakenAndIgnored) {
   StartAsHost("Player");
-  const auto before = LanType;
+  const auto before = Game.LanType;
   for (int id : {1, 5, 9, -8, 250}) {
     net.names[id] = "Eve";
     net.QueueNewClient(id, "Eve");
@@ -254,7 +255,7 @@ TEST_F(Lobby_, EventsAndNamesOfIdsOutsideTheJoinersNumbersAreTakenAndIgnored) {
   }
   Frames(5);
   EXPECT_TRUE(net.SentAll().empty());
-  for (int i = 0; i <= 4; ++i) EXPECT_EQ(LanRecord("", LanType[i]), LanRecord("", before[i])) << i;
+  for (int i = 0; i <= 4; ++i) EXPECT_EQ(LanRecord("", Game.LanType[i]), LanRecord("", before[i])) << i;
   EXPECT_EQ(net.Waiting(RecordingNet::NEW_CLIENT) + net.Waiting(JOIN_SEND) + net.Waiting(RecordingNet::DISCONNECT), 0);
 }
 
@@ -277,14 +278,14 @@ TEST_F(Lobby_, TheOwnNumberComesOnlyFromTheHost) {
   for (const Case& c : cases) {
     net.Queue(PLAYERNUMBER_SEND, c.from, c.payload);
     Frames(1);
-    EXPECT_EQ(PlayerNumber, c.number) << "\"" << c.payload << "\" from " << c.from;
+    EXPECT_EQ(Game.PlayerNumber, c.number) << "\"" << c.payload << "\" from " << c.from;
   }
 }
 
 TEST_F(Lobby_, RosterMessagesAreReadOneOfEachCodeAFrameInTheirOrder) {
   StartAsJoiner();
-  PlayerNumber = "2";
-  LanType[1] = lan{"1", "Host", "Ready", 1, 0, 0, 0};
+  Game.PlayerNumber = "2";
+  Game.LanType[1] = lan{"1", "Host", "Ready", 1, 0, 0, 0};
   // In one frame: the host's roster (6), then the record of player 3 (24), which is read
   // after the roster and so overwrites its entry; a record of 9 and 11 for entry 4 before it.
   net.Queue(TEAM_SEND, 4, Record("4", "Dan", "Ready", 1));
@@ -294,20 +295,20 @@ TEST_F(Lobby_, RosterMessagesAreReadOneOfEachCodeAFrameInTheirOrder) {
                 Record("4", "Dan", "Ready", 4));
   net.Queue(STATUS_SEND, 3, Record("3", "Cleo", "Lost", 3, 0, 0, 1));
   Frames(1);
-  EXPECT_EQ(LanRecord("", LanType[3]), Record("3", "Cleo", "Lost", 3, 0, 0, 1));
-  EXPECT_EQ(LanRecord("", LanType[4]), Record("4", "Dan", "Ready", 4));
+  EXPECT_EQ(LanRecord("", Game.LanType[3]), Record("3", "Cleo", "Lost", 3, 0, 0, 1));
+  EXPECT_EQ(LanRecord("", Game.LanType[4]), Record("4", "Dan", "Ready", 4));
   // A record for an entry not the sender's own, and a roster not from the host, change nothing.
   net.Queue(STATUS_SEND, 3, Record("2", "Mallory", "Winner", 2));
   net.Queue(STAT_SEND, 3, Record("1", "X", "None", 0) + Record("2", "X", "None", 0) + Record("3", "X", "None", 0) +
                               Record("4", "X", "None", 0));
   Frames(1);
-  EXPECT_EQ(LanType[2].Name, "Anna");
-  EXPECT_EQ(LanType[1].Name, "Host");
+  EXPECT_EQ(Game.LanType[2].Name, "Anna");
+  EXPECT_EQ(Game.LanType[1].Name, "Host");
 }
 
 TEST_F(Lobby_, LeftoverBoardPiecePenaltyAndPauseMessagesAreDiscardedOneOfEachAFrame) {
   StartAsHost();
-  LanType[2] = lan{"2", "Anna", "In game", 2, 0, 0, 1};
+  Game.LanType[2] = lan{"2", "Anna", "In game", 2, 0, 0, 1};
   for (int k = 0; k < 2; ++k) {
     net.Queue(SZOPATAS_SEND, 2, "4");
     net.Queue(ELEM_SEND, 2, "2\xA4T\xA4" "1\xA4" "4\xA4" "0\xA4" "5\xA4-1\xA4" "5\xA4" "0\xA4" "5\xA4" "1");
@@ -318,21 +319,21 @@ TEST_F(Lobby_, LeftoverBoardPiecePenaltyAndPauseMessagesAreDiscardedOneOfEachAFr
   for (int code : {SZOPATAS_SEND, ELEM_SEND, PALYA_SEND, PAUSE_SEND}) EXPECT_EQ(net.Waiting(code), 1) << code;
   Frames(1);
   for (int code : {SZOPATAS_SEND, ELEM_SEND, PALYA_SEND, PAUSE_SEND}) EXPECT_EQ(net.Waiting(code), 0) << code;
-  EXPECT_EQ(PauseNyom, 0);
-  EXPECT_EQ(PlayerPause, "0");
-  for (int c = 0; c < PALYA_W; ++c) EXPECT_EQ(Palya1[c][17], " ");
-  EXPECT_EQ(RPalya2[8][17], " ");
+  EXPECT_EQ(Game.PauseNyom, 0);
+  EXPECT_EQ(Game.PlayerPause, "0");
+  for (int c = 0; c < PALYA_W; ++c) EXPECT_EQ(Game.Palya1[c][17], " ");
+  EXPECT_EQ(Game.RPalya2[8][17], " ");
   EXPECT_TRUE(net.SentAll().empty());
 }
 
 TEST_F(Lobby_, ResetClearsEveryonesResultsAndSendsTheRoster) {
   StartAsHost("Player");
-  LanType[1].WinNumber = 3;
-  LanType[1].LostNumber = 2;
-  LanType[2] = lan{"2", "Anna", "Ready", 2, 2, 3, 0};
+  Game.LanType[1].WinNumber = 3;
+  Game.LanType[1].LostNumber = 2;
+  Game.LanType[2] = lan{"2", "Anna", "Ready", 2, 2, 3, 0};
   Click(ResetButton());
   Frames(1);
-  for (int i = 1; i <= 4; ++i) EXPECT_EQ(LanType[i].WinNumber + LanType[i].LostNumber, 0) << i;
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(Game.LanType[i].WinNumber + Game.LanType[i].LostNumber, 0) << i;
   EXPECT_EQ(net.SentData(STAT_SEND), std::vector<std::string>{Roster()});
   // The table is drawn before the buttons are tested: the next frame shows it.
   EXPECT_TRUE(TextAt(Grab(), "2/3 ", 230, 100));
@@ -342,12 +343,12 @@ TEST_F(Lobby_, ResetClearsEveryonesResultsAndSendsTheRoster) {
 
 TEST_F(Lobby_, StartSendsTheSequenceOnceAndTheLobbyEndsAfterThatFrame) {
   StartAsHost();
-  const std::string race = RaceString;
+  const std::string race = Game.RaceString;
   AfterFrames({[] {}});
   Click(StartButton());
   EXPECT_EQ(Lobby(), SCREEN_DONE);
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(HostStarted, 1);
+  EXPECT_EQ(Game.HostStarted, 1);
   ASSERT_EQ(net.SentAll().size(), 1u);
   EXPECT_EQ(net.SentAll()[0].code, START_SEND);
   EXPECT_EQ(net.SentAll()[0].data, race);
@@ -364,7 +365,7 @@ TEST_F(Lobby_, AJoinersLobbyEndsInTheFrameThatTakesTheHostsSequence) {
   AfterFrames({[] {}, [] {}, [&] { net.Queue(START_SEND, 1, race); }});
   EXPECT_EQ(Lobby(), SCREEN_DONE);
   EXPECT_EQ(shown, 4);
-  EXPECT_EQ(RaceString, race);
+  EXPECT_EQ(Game.RaceString, race);
   EXPECT_TRUE(net.SentAll().empty());
 }
 
@@ -374,7 +375,7 @@ TEST_F(Lobby_, EscapeEndsTheLobbyBeforeTheNextFrameButAPressWaitingFromBeforeIsD
   AfterFrames({[] {}, [] { PressKey(KEY_ESCAPE); }});
   EXPECT_EQ(Lobby(), SCREEN_ENDS_PROGRAM);
   EXPECT_EQ(shown, 2);
-  EXPECT_EQ(HostStarted, 0);
+  EXPECT_EQ(Game.HostStarted, 0);
 }
 
 TEST_F(Lobby_, EscapeInTheFrameThatStartsTheMatchLeadsIntoTheMatch) {

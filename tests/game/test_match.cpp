@@ -37,21 +37,20 @@ class Match_ : public LobbyMatchTest {
     StartAsHost("P1");
     for (int i = 1; i <= 4; ++i) {
       const Entry& e = entries[i - 1];
-      if (!e.state.empty()) LanType[i] = lan{std::to_string(i), "P" + std::to_string(i), e.state, e.team, 0, 0, 0};
+      if (!e.state.empty()) Game.LanType[i] = lan{std::to_string(i), "P" + std::to_string(i), e.state, e.team, 0, 0, 0};
     }
     if (own != 1) {
-      WantToHost = 0;
-      HVK_HostIP.clear();
+      Screen.WantToHost = 0;
+      Game.HVK_HostIP.clear();
     }
-    PlayerNumber = std::to_string(own);
-    RaceString = std::string(1000, 'O');
-    ResetMatchState();
+    Game.PlayerNumber = std::to_string(own);
+    Game.RaceString = std::string(1000, 'O');
     MatchStart();
     net.ClearSent();
   }
   // Player i's record with a new state arrives (as the match of i sends it) and a frame takes it.
   void Says(int i, const std::string& state) {
-    lan e = LanType[i];
+    lan e = Game.LanType[i];
     e.State = state;
     e.GameMode = state == "Ready" ? 0 : 1;
     net.Queue(STATUS_SEND, i, LanRecord("", e));
@@ -76,21 +75,21 @@ class Match_ : public LobbyMatchTest {
 
 TEST_F(Match_, TheStartCountsTheReadyEntriesAndPutsTheOwnPlayerInTheMatch) {
   StartAsHost("P1");
-  LanType[2] = lan{"2", "Anna", "Ready", 2, 1, 0, 0};
-  LanType[3] = lan{"0", "None", "Disconnected", 0, 0, 0, 1};
-  LanType[4] = lan{"4", "Dan", "In game", 4, 0, 0, 1};  // still in a match of its own
+  Game.LanType[2] = lan{"2", "Anna", "Ready", 2, 1, 0, 0};
+  Game.LanType[3] = lan{"0", "None", "Disconnected", 0, 0, 0, 1};
+  Game.LanType[4] = lan{"4", "Dan", "In game", 4, 0, 0, 1};  // still in a match of its own
   MatchStart();
-  EXPECT_EQ(PlayerNumbers, 2);
-  EXPECT_EQ(LanType[1].State, "In game");
-  EXPECT_EQ(LanType[1].GameMode, 1);
+  EXPECT_EQ(Game.PlayerNumbers, 2);
+  EXPECT_EQ(Game.LanType[1].State, "In game");
+  EXPECT_EQ(Game.LanType[1].GameMode, 1);
   EXPECT_EQ(net.SentAll().size(), 1u);
   EXPECT_EQ(net.SentData(STATUS_SEND), std::vector<std::string>{"1,P1,In game,1,0,0,1; "});
-  EXPECT_EQ(PalyaToPlayer[2].Id, "2");
-  EXPECT_EQ(PalyaToPlayer[2].Name, "Anna");
+  EXPECT_EQ(Game.PalyaToPlayer[2].Id, "2");
+  EXPECT_EQ(Game.PalyaToPlayer[2].Name, "Anna");
   // A host that was not "Ready" itself does not count itself.
-  LanType[1].State = "Lost";
+  Game.LanType[1].State = "Lost";
   MatchStart();
-  EXPECT_EQ(PlayerNumbers, 1);
+  EXPECT_EQ(Game.PlayerNumbers, 1);
 }
 
 // Each row: the own number, the roster at the start, what happens in order (a player's new
@@ -140,18 +139,18 @@ TEST_F(Match_, WhoWinsFollowsTheOwnCopyOfTheRoster) {
     Begin(c.own, c.entries);
     for (const auto& [who, state] : c.events) {
       if (state == "top") {
-        VegeJel = 1;  // as the falling-piece control sets it
+        Game.VegeJel = 1;  // as the falling-piece control sets it
         MatchFrame();
       } else {
         Says(who, state);
       }
     }
     Frames(2);
-    EXPECT_EQ(LanType[c.own].State, c.state);
-    EXPECT_EQ(VegeJel, c.vegeJel);
-    EXPECT_EQ(LostPlayer, c.lost);
-    EXPECT_EQ(InGameMembers, c.inGame);
-    EXPECT_EQ(TeamMembers, c.team);
+    EXPECT_EQ(Game.LanType[c.own].State, c.state);
+    EXPECT_EQ(Game.VegeJel, c.vegeJel);
+    EXPECT_EQ(Game.LostPlayer, c.lost);
+    EXPECT_EQ(Game.InGameMembers, c.inGame);
+    EXPECT_EQ(Game.TeamMembers, c.team);
     const std::vector<std::string> states = OwnStatesSent();
     EXPECT_EQ(std::count(states.begin(), states.end(), "Winner"), c.state == "Winner" ? 1 : 0);
     EXPECT_EQ(std::count(states.begin(), states.end(), "Lost"), c.vegeJel == 1 ? 1 : 0);
@@ -163,17 +162,17 @@ TEST_F(Match_, TheLoserMarkComesInTheFrameOfTheRecordAndTheWinnerMarkInTheNext) 
   Says(2, "In game");
   Says(2, "Lost");
   Shot s = Grab();
-  EXPECT_TRUE(ImageAt(s, LooserImage, 240, 100));
-  EXPECT_FALSE(ImageAt(s, WinnerImage, 0, 100));
+  EXPECT_TRUE(ImageAt(s, Screen.LooserImage, 240, 100));
+  EXPECT_FALSE(ImageAt(s, Screen.WinnerImage, 0, 100));
   EXPECT_TRUE(TextAt(s, "Lostplayer:1 ", 900, 600));
   EXPECT_TRUE(TextAt(s, "InGameMembers:1", 900, 650));
   EXPECT_TRUE(TextAt(s, "TeamMembers:1 ", 900, 585));
-  EXPECT_EQ(LanType[1].State, "Winner");
+  EXPECT_EQ(Game.LanType[1].State, "Winner");
   MatchFrame();
   s = Grab();
-  EXPECT_TRUE(ImageAt(s, WinnerImage, 0, 100));
-  EXPECT_TRUE(ImageAt(s, LooserImage, 240, 100));
-  EXPECT_FALSE(ImageAt(s, LooserImage, 480, 100));
+  EXPECT_TRUE(ImageAt(s, Screen.WinnerImage, 0, 100));
+  EXPECT_TRUE(ImageAt(s, Screen.LooserImage, 240, 100));
+  EXPECT_FALSE(ImageAt(s, Screen.LooserImage, 480, 100));
 }
 
 TEST_F(Match_, ResultMarksLieOverTheSlotThatShowsThePlayer) {
@@ -186,10 +185,10 @@ TEST_F(Match_, ResultMarksLieOverTheSlotThatShowsThePlayer) {
     Begin(c.own, all);
     Says(c.loser, "Lost");
     const Shot s = Grab();
-    EXPECT_TRUE(ImageAt(s, LooserImage, c.x, 100));
+    EXPECT_TRUE(ImageAt(s, Screen.LooserImage, c.x, 100));
     for (int x : {0, 240, 480, 720})
       if (x != c.x) {
-        EXPECT_FALSE(ImageAt(s, LooserImage, x, 100)) << x;
+        EXPECT_FALSE(ImageAt(s, Screen.LooserImage, x, 100)) << x;
       }
   }
 }
@@ -206,7 +205,7 @@ TEST_F(Match_, TheWinIsAnnouncedOnceAndAgainOnlyAfterARecordOverwroteIt) {
                 Record("0", "Not Connected", "None", 0) + Record("0", "Not Connected", "None", 0));
   Frames(20);
   EXPECT_EQ(OwnStatesSent(), (std::vector<std::string>{"Winner", "Winner"}));
-  EXPECT_EQ(LanType[2].State, "Winner");
+  EXPECT_EQ(Game.LanType[2].State, "Winner");
 }
 
 TEST_F(Match_, ATopOutIsAnnouncedOnceAndTheOwnPieceStops) {
@@ -214,22 +213,22 @@ TEST_F(Match_, ATopOutIsAnnouncedOnceAndTheOwnPieceStops) {
   Says(2, "In game");
   // Every row filled but column 0: no piece can enter, none is full.
   for (int r = 0; r < PALYA_H; ++r)
-    for (int c = 1; c < PALYA_W; ++c) Palya1[c][r] = "U";
-  PalyaDraw(Palya1Elem, 0, Palya1);
-  for (int k = 0; k < 200 && VegeJel == 0; ++k) {
+    for (int c = 1; c < PALYA_W; ++c) Game.Palya1[c][r] = "U";
+  PalyaDraw(Game.Palya1Elem, 0, Game.Palya1);
+  for (int k = 0; k < 200 && Game.VegeJel == 0; ++k) {
     clock.Advance(100);
     MatchFrame();
   }
-  ASSERT_EQ(VegeJel, 1);
-  const int piece = AktRaceDarab;
-  const auto cells = Drawn(Elem);
+  ASSERT_EQ(Game.VegeJel, 1);
+  const int piece = Game.AktRaceDarab;
+  const auto cells = Drawn(Game.Elem);
   clock.Advance(5000);
   Frames(30);
-  EXPECT_EQ(AktRaceDarab, piece);
-  EXPECT_EQ(Drawn(Elem), cells);
+  EXPECT_EQ(Game.AktRaceDarab, piece);
+  EXPECT_EQ(Drawn(Game.Elem), cells);
   EXPECT_EQ(OwnStatesSent(), std::vector<std::string>{"Lost"});
-  EXPECT_EQ(LanType[1].State, "Lost");
-  EXPECT_TRUE(ImageAt(Grab(), LooserImage, 0, 100));
+  EXPECT_EQ(Game.LanType[1].State, "Lost");
+  EXPECT_TRUE(ImageAt(Grab(), Screen.LooserImage, 0, 100));
 }
 
 // Each row: the team of the player who sends 2 rows, the own state of play, whether they come.
@@ -254,23 +253,24 @@ TEST_F(Match_, PenaltyRowsComeOnlyFromAnotherTeamWhileTheOwnBoardPlays) {
     Begin(1, {Entry{"Ready", 1}, Entry{"Ready", 1}, Entry{"Ready", 2}, Entry{}});
     MatchFrame();
     net.ClearSent();
-    VegeJel = c.vegeJel;
+    Game.VegeJel = c.vegeJel;
+    Game.uzi = "none";
     net.Queue(SZOPATAS_SEND, c.from, "2");
     MatchFrame();
-    EXPECT_EQ(uzi, c.from != 0 ? "2" : "");
+    EXPECT_EQ(Game.uzi, c.from != 0 ? "2" : "none");
     EXPECT_EQ(net.Waiting(SZOPATAS_SEND), 0);
     int garbage = 0;
     for (int r = 0; r < PALYA_H; ++r)
-      for (int c2 = 0; c2 < PALYA_W; ++c2) garbage += Palya1[c2][r] == "U" ? 1 : 0;
+      for (int c2 = 0; c2 < PALYA_W; ++c2) garbage += Game.Palya1[c2][r] == "U" ? 1 : 0;
     EXPECT_EQ(garbage, c.applied ? 16 : 0);
     if (c.applied) {
       for (int r : {16, 17}) {
-        EXPECT_EQ(Palya1[0][r], "U");
-        EXPECT_EQ(Palya1[8][r], "U");
+        EXPECT_EQ(Game.Palya1[0][r], "U");
+        EXPECT_EQ(Game.Palya1[8][r], "U");
       }
       EXPECT_EQ(net.SentData(PALYA_SEND), std::vector<std::string>{PalyaMessage()});
       // Drawn in this very frame.
-      EXPECT_TRUE(ImageAt(Grab(), UImage, 0, 17 * 24));
+      EXPECT_TRUE(ImageAt(Grab(), Game.UImage, 0, 17 * 24));
     } else {
       EXPECT_TRUE(net.SentData(PALYA_SEND).empty());
     }
@@ -279,10 +279,10 @@ TEST_F(Match_, PenaltyRowsComeOnlyFromAnotherTeamWhileTheOwnBoardPlays) {
 
 TEST_F(Match_, TheFirstFrameSpawnsThePieceAndEveryCellIsDrawnWhereItIs) {
   Begin(1, {Entry{"Ready", 1}, Entry{"Ready", 2}, Entry{"Ready", 3}, Entry{}});
-  RaceString = "TI" + std::string(998, 'O');
+  Game.RaceString = "TI" + std::string(998, 'O');
   MatchFrame();
-  EXPECT_EQ(AktRaceDarab, 1);
-  EXPECT_EQ(AktTip, "T");
+  EXPECT_EQ(Game.AktRaceDarab, 1);
+  EXPECT_EQ(Game.AktTip, "T");
   ASSERT_FALSE(net.SentData(ELEM_SEND).empty());
   EXPECT_EQ(darabolo(net.SentData(ELEM_SEND)[0], ELEM_SEP, 2), "T");
   // Let it fall onto the screen.
@@ -297,7 +297,7 @@ TEST_F(Match_, TheFirstFrameSpawnsThePieceAndEveryCellIsDrawnWhereItIs) {
   net.Queue(PALYA_SEND, 3, board3);
   MatchFrame();
   const Shot s = Grab();
-  for (const auto& cells : {Elem, Next1Elements, RemoteElements2}) {
+  for (const auto& cells : {Game.Elem, Game.Next1Elements, Game.RemoteElements2}) {
     for (const auto& c : cells) {
       ASSERT_TRUE(c);
       if (c->y >= 0) {
@@ -305,9 +305,9 @@ TEST_F(Match_, TheFirstFrameSpawnsThePieceAndEveryCellIsDrawnWhereItIs) {
       }
     }
   }
-  EXPECT_EQ(Drawn(RemoteElements2), (std::vector<std::pair<int, int>>{{336, 0}, {360, -24}, {360, 0}, {360, 24}}));
-  EXPECT_TRUE(ImageAt(s, UImage, 480 + 4 * 24, 17 * 24));
-  EXPECT_EQ(uzi, board3);
+  EXPECT_EQ(Drawn(Game.RemoteElements2), (std::vector<std::pair<int, int>>{{336, 0}, {360, -24}, {360, 0}, {360, 24}}));
+  EXPECT_TRUE(ImageAt(s, Game.UImage, 480 + 4 * 24, 17 * 24));
+  EXPECT_EQ(Game.uzi, board3);
 }
 
 TEST_F(Match_, APieceMessageOfTheOwnNumberIsNotDrawn) {
@@ -324,29 +324,29 @@ TEST_F(Match_, APauseFromAnyPlayerStopsTheOwnGravityAndShowsNothing) {
   net.Queue(PAUSE_SEND, 7, "7");
   MatchFrame();
   EXPECT_EQ(net.Waiting(PAUSE_SEND), 0);
-  EXPECT_EQ(PauseNyom, 0);
+  EXPECT_EQ(Game.PauseNyom, 0);
   net.Queue(PAUSE_SEND, 2, "2");
   MatchFrame();
-  EXPECT_EQ(PauseNyom, 2);
-  const int y = ElemY;
+  EXPECT_EQ(Game.PauseNyom, 2);
+  const int y = Game.ElemY;
   for (int k = 0; k < 10; ++k) {
     clock.Advance(600);
     MatchFrame();
   }
-  EXPECT_EQ(ElemY, y);
+  EXPECT_EQ(Game.ElemY, y);
   // Resumed: the time that went by while paused gives one step, not one per period.
   net.Queue(PAUSE_SEND, 2, "0");
   MatchFrame();
-  EXPECT_EQ(PauseNyom, 0);
-  EXPECT_EQ(ElemY, y + 1);
+  EXPECT_EQ(Game.PauseNyom, 0);
+  EXPECT_EQ(Game.ElemY, y + 1);
   clock.Advance(600);
   MatchFrame();
-  EXPECT_EQ(ElemY, y + 2);
+  EXPECT_EQ(Game.ElemY, y + 2);
 }
 
 TEST_F(Match_, StatusTextsSayWhoIsInTheMatchAndWhere) {
   Begin(1, {Entry{"Ready", 1}, Entry{"Ready", 2}, Entry{}, Entry{}});
-  HVK_HostIP = "10.0.0.5";
+  Game.HVK_HostIP = "10.0.0.5";
   MatchFrame();
   Shot s = Grab();
   EXPECT_TRUE(TextAt(s, "HostIp:10.0.0.5 ", 0, 600));
@@ -373,13 +373,13 @@ TEST_F(Match_, ThePowerUpBarIsShownOnlyInTheBuyerMode) {
   ASSERT_TRUE(BuyerSetup());
   Begin(1, {Entry{"Ready", 1}, Entry{}, Entry{}, Entry{}});
   MatchFrame();
-  EXPECT_FALSE(ImageAt(Grab(), WormImage, 420, 708, 716 - 708));
-  BuyerMode = 1;
+  EXPECT_FALSE(ImageAt(Grab(), Screen.WormImage, 420, 708, 716 - 708));
+  Screen.BuyerMode = 1;
   MatchFrame();
   const Shot s = Grab();
-  const std::pair<TImagePtr, int> bar[] = {{BlindImage, 0},   {AntiBlindImage, 60}, {SlowerImage, 120},
-                                           {FasterImage, 180}, {WindImage, 240},     {ConfuseImage, 300},
-                                           {NotMoreImage, 360}, {WormImage, 420}};
+  const std::pair<TImagePtr, int> bar[] = {
+      {Screen.BlindImage, 0},  {Screen.AntiBlindImage, 60}, {Screen.SlowerImage, 120},  {Screen.FasterImage, 180},
+      {Screen.WindImage, 240}, {Screen.ConfuseImage, 300},  {Screen.NotMoreImage, 360}, {Screen.WormImage, 420}};
   // Below the line "PlayerNum:", which is written over the bar's top.
   for (const auto& [image, x] : bar) EXPECT_TRUE(ImageAt(s, image, x, 708, 716 - 708)) << x;
 }
@@ -395,7 +395,7 @@ TEST_F(Match_, LobbyMessagesAndClientEventsWaitForTheLobby) {
   for (int code : {START_SEND, PLAYERNUMBER_SEND, JOIN_SEND, int(RecordingNet::NEW_CLIENT),
                    int(RecordingNet::DISCONNECT)})
     EXPECT_EQ(net.Waiting(code), 1) << code;
-  EXPECT_EQ(PlayerNumber, "1");
+  EXPECT_EQ(Game.PlayerNumber, "1");
 }
 
 // Each row: how the match stood when Escape came, and what the own entry books.
@@ -415,15 +415,15 @@ TEST_F(Match_, EscapeBooksTheResultAnnouncesItAndResetsForTheNextMatch) {
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.what);
     Begin(1, {Entry{"Ready", 1}, Entry{"Ready", 2}, Entry{}, Entry{}});
-    LanType[1].WinNumber = 4;
-    LanType[1].LostNumber = 5;
-    LanType[2].GameMode = 1;
+    Game.LanType[1].WinNumber = 4;
+    Game.LanType[1].LostNumber = 5;
+    Game.LanType[2].GameMode = 1;
     MatchFrame();
-    LanType[1].State = c.state;
-    VegeJel = c.vegeJel;
+    Game.LanType[1].State = c.state;
+    Game.VegeJel = c.vegeJel;
     MatchFrame();
     net.ClearSent();
-    const std::string race = RaceString;
+    const std::string race = Game.RaceString;
     PressKey(KEY_ESCAPE);
     PressKey(KEY_ESCAPE);
     PressKey(KEY_ESCAPE);
@@ -437,13 +437,13 @@ TEST_F(Match_, EscapeBooksTheResultAnnouncesItAndResetsForTheNextMatch) {
     EXPECT_EQ(sent[0].data, Record("1", "P1", c.state, 1, 4 + c.wins, 5 + c.losses, 1));
     EXPECT_EQ(sent[1].code, STATUS_SEND);
     EXPECT_EQ(sent[1].data, Record("1", "P1", "Ready", 1, 4 + c.wins, 5 + c.losses, 0));
-    EXPECT_EQ(VegeJel, 0);
-    EXPECT_EQ(NincsElem, 1);
-    EXPECT_EQ(AktRaceDarab, 0);
-    EXPECT_NE(RaceString, race);
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(LanType[i].GameMode, 0) << i;
+    EXPECT_EQ(Game.VegeJel, 0);
+    EXPECT_EQ(Game.NincsElem, 1);
+    EXPECT_EQ(Game.AktRaceDarab, 0);
+    EXPECT_NE(Game.RaceString, race);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(Game.LanType[i].GameMode, 0) << i;
     for (int r = 0; r < PALYA_H; ++r)
-      for (int col = 0; col < PALYA_W; ++col) EXPECT_EQ(Palya1[col][r], " ");
+      for (int col = 0; col < PALYA_W; ++col) EXPECT_EQ(Game.Palya1[col][r], " ");
   }
 }
 
@@ -454,7 +454,7 @@ TEST_F(Match_, AFurtherEscapeDuringTheEndOfTheMatchEndsTheProgram) {
   Match();
   PressKey(KEY_ESCAPE);  // while the result is booked
   EXPECT_EQ(EndOfMatch(), SCREEN_ENDS_PROGRAM);
-  EXPECT_EQ(LanType[1].LostNumber, 1);
+  EXPECT_EQ(Game.LanType[1].LostNumber, 1);
   EXPECT_EQ(net.SentData(WIN_SEND).size(), 1u);
 }
 
@@ -463,7 +463,7 @@ TEST_F(Match_, TheProgramGoesFromLobbyToMatchAndBackUntilEscapeInTheLobby) {
   int lobbyFrames = 0, matchFrames = 0;
   SetMenuFrameHook([&] {
     ++lobbyFrames;
-    if (lobbyFrames == 1) Click(On(StartGomb, 100, 650));
+    if (lobbyFrames == 1) Click(On(Screen.StartGomb, 100, 650));
     if (lobbyFrames == 3) PressKey(KEY_ESCAPE);
   });
   SetMatchFrameHook([&] {
@@ -472,8 +472,8 @@ TEST_F(Match_, TheProgramGoesFromLobbyToMatchAndBackUntilEscapeInTheLobby) {
   LobbyAndMatchLoop();
   EXPECT_EQ(lobbyFrames, 3);  // two before the match, one after
   EXPECT_EQ(matchFrames, 3);
-  EXPECT_EQ(LanType[1].LostNumber, 1);  // a solo match counts as a loss
-  EXPECT_EQ(LanType[1].State, "Ready");
+  EXPECT_EQ(Game.LanType[1].LostNumber, 1);  // a solo match counts as a loss
+  EXPECT_EQ(Game.LanType[1].State, "Ready");
   const std::vector<int> codes = net.SentCodes();
   ASSERT_GE(codes.size(), 5u);
   EXPECT_EQ(codes.front(), START_SEND);

@@ -24,8 +24,6 @@ class LobbyMatchTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    ResetLobbyState();
-    ResetMatchState();
     SetColor(255, 255, 255);
     SetBlend(ALPHABLEND);
     SetAlpha(1.0f);
@@ -34,14 +32,14 @@ class LobbyMatchTest : public ScreenTest {
   // The program as it leaves the connection screen and runs the network start: a host, or
   // a joiner (which has no number until the host's code 7).
   void StartAsHost(const std::string& name = "Player") {
-    WantToHost = 1;
-    GetNameText = name;
+    Screen.WantToHost = 1;
+    Screen.GetNameText = name;
     NetworkStart();
     net.ClearSent();
   }
   void StartAsJoiner(const std::string& name = "Anna") {
-    WantToHost = 0;
-    GetNameText = name;
+    Screen.WantToHost = 0;
+    Screen.GetNameText = name;
     NetworkStart();
     net.ClearSent();
   }
@@ -105,7 +103,7 @@ class LobbyMatchTest : public ScreenTest {
   // The whole roster as the host sends it.
   static std::string Roster() {
     std::string msg;
-    for (int i = 1; i <= 4; ++i) msg = LanRecord(msg, LanType[i]);
+    for (int i = 1; i <= 4; ++i) msg = LanRecord(msg, Game.LanType[i]);
     return msg;
   }
 };

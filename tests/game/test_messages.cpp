@@ -8,7 +8,7 @@ namespace {
 class Messages : public GameTest {};
 
 TEST_F(Messages, PieceMessageTravelsAsItsWorkedBytes) {
-  PlayerNumber = "2";
+  Game.PlayerNumber = "2";
   PutPiece("T", 1, 3, -1);
   net.ClearSent();
   ElemMove(MOVE_TURN);
@@ -41,9 +41,9 @@ TEST_F(Messages, StartIsTakenOnlyFromTheHostAsAThousandPieceLetters) {
       {"empty", "", 1, false},
   };
   for (const auto& c : cases) {
-    RaceString = std::string(1000, 'O');
+    Game.RaceString = std::string(1000, 'O');
     EXPECT_EQ(StartRead(c.payload, c.from), c.taken) << c.name;
-    EXPECT_EQ(RaceString, c.taken ? c.payload : std::string(1000, 'O')) << c.name;
+    EXPECT_EQ(Game.RaceString, c.taken ? c.payload : std::string(1000, 'O')) << c.name;
   }
 }
 
@@ -55,9 +55,9 @@ TEST_F(Messages, PlayerNumberIsTakenOnlyFromTheHostAs2To4) {
   } cases[] = {{"2", 1, true}, {"4", 1, true}, {"3", 2, false}, {"1", 1, false}, {"5", 1, false},
                {"0", 1, false}, {" 2", 1, false}, {"2 ", 1, false}, {"", 1, false}, {"-2", 1, false}};
   for (const auto& c : cases) {
-    PlayerNumber = "";
+    Game.PlayerNumber = "";
     EXPECT_EQ(PlayerNumberRead(c.payload, c.from), c.taken) << '"' << c.payload << "\" from " << c.from;
-    EXPECT_EQ(PlayerNumber, c.taken ? c.payload : "") << '"' << c.payload << '"';
+    EXPECT_EQ(Game.PlayerNumber, c.taken ? c.payload : "") << '"' << c.payload << '"';
   }
 }
 
@@ -84,24 +84,24 @@ TEST_F(Messages, PenaltyComesOnlyFromAnotherTeamWhileTheOwnBoardPlays) {
     SCOPED_TRACE(c.name);
     init();
     net.ClearSent();
-    LanType[1].Team = 1;
-    LanType[2].Team = 2;
-    LanType[3].Team = 1;
-    VegeJel = c.vegeJel;
+    Game.LanType[1].Team = 1;
+    Game.LanType[2].Team = 2;
+    Game.LanType[3].Team = 1;
+    Game.VegeJel = c.vegeJel;
     SzopatasRead(c.payload, c.from);
     EXPECT_EQ(Row(17) != ".........", c.applied);
     EXPECT_EQ(net.SentCodes(), c.applied ? std::vector<int>({PALYA_SEND}) : std::vector<int>());
-    EXPECT_EQ(OsszSzopas, 0);
+    EXPECT_EQ(Game.OsszSzopas, 0);
   }
 }
 
 TEST_F(Messages, PauseMessageSetsWhoPausedAndZeroResumes) {
   PauseRead("3");
-  EXPECT_EQ(PauseNyom, 3);
-  EXPECT_EQ(PlayerPause, "3");
+  EXPECT_EQ(Game.PauseNyom, 3);
+  EXPECT_EQ(Game.PlayerPause, "3");
   PauseRead("0");
-  EXPECT_EQ(PauseNyom, 0);
-  EXPECT_EQ(PlayerPause, "0");
+  EXPECT_EQ(Game.PauseNyom, 0);
+  EXPECT_EQ(Game.PlayerPause, "0");
 }
 
 TEST_F(Messages, RecorderServesTheNewestMessageOfACodeFirst) {

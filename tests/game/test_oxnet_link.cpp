@@ -38,11 +38,10 @@ class OxNetLinkTest : public oxtest::TcpHostSession {
       }
     }
     ASSERT_NE(port, 0);
-    ResetLobbyState();
     LanInit();
-    WantToHost = 1;
-    PlayerNumber = "1";
-    LanType[1] = lan{"1", "Host", "Ready", 1, 0, 0, 0};
+    Screen.WantToHost = 1;
+    Game.PlayerNumber = "1";
+    Game.LanType[1] = lan{"1", "Host", "Ready", 1, 0, 0, 0};
     log.clear();
   }
   void TearDown() override {
@@ -92,7 +91,7 @@ TEST_F(OxNetLinkTest, TheLobbyGivesAJoinerItsNumberAndTheRosterOverTheLibrary) {
   RawJoiner j = Admit("New Ox-net User");  // a joiner without a name
   ASSERT_EQ(j.id, 2);
   ASSERT_TRUE(j.Send(oxtest::Frame(0, JOIN_SEND, 2, "Anna")));
-  ASSERT_TRUE(LobbyUntil([] { return LanType[2].Name == "Anna"; }));
+  ASSERT_TRUE(LobbyUntil([] { return Game.LanType[2].Name == "Anna"; }));
   EXPECT_EQ(link.GetName(2), "Ox-net User 2");
   // What the joiner got: its number to it alone, the roster, then the roster with its name.
   std::vector<std::string> frames;
@@ -108,7 +107,7 @@ TEST_F(OxNetLinkTest, TheLobbyGivesAJoinerItsNumberAndTheRosterOverTheLibrary) {
 
   // The joiner's team choice reaches the host's roster.
   ASSERT_TRUE(j.Send(oxtest::Frame(0, TEAM_SEND, 2, "2,Anna,Ready,3,0,0,0; ")));
-  EXPECT_TRUE(LobbyUntil([] { return LanType[2].Team == 3; }));
+  EXPECT_TRUE(LobbyUntil([] { return Game.LanType[2].Team == 3; }));
 }
 
 TEST_F(OxNetLinkTest, AJoinGivenUpOnEscapeLeavesThePressForTheConnectionScreen) {

@@ -45,46 +45,46 @@ TEST_F(Pieces, EveryFrameHasTheCellsOfTheShapeTable) {
 }
 
 TEST_F(Pieces, ElemToltFillsTheGridAndTheLettersOwnGrid) {
-  ElemTolt(AktElem, "I", 2);
+  ElemTolt(Game.AktElem, "I", 2);
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r) {
-      EXPECT_EQ(AktElem[c][r], c == 1 ? "I" : "#") << c << "," << r;
-      EXPECT_EQ(IElem[c][r], AktElem[c][r]);
+      EXPECT_EQ(Game.AktElem[c][r], c == 1 ? "I" : "#") << c << "," << r;
+      EXPECT_EQ(Game.IElem[c][r], Game.AktElem[c][r]);
     }
 }
 
 TEST_F(Pieces, ElemToltLeavesTheGridForAnyOtherLetter) {
-  ElemTolt(AktElem, "T", 1);
-  const ElemGrid before = AktElem;
-  for (const char* letter : {"U", "", "X", "IJ"}) EXPECT_EQ(ElemTolt(AktElem, letter, 2), before) << letter;
+  ElemTolt(Game.AktElem, "T", 1);
+  const ElemGrid before = Game.AktElem;
+  for (const char* letter : {"U", "", "X", "IJ"}) EXPECT_EQ(ElemTolt(Game.AktElem, letter, 2), before) << letter;
 }
 
 TEST_F(Pieces, CellsCarryThePiecesOwnLetterAndImage) {
-  TBlockImage = std::make_shared<TImage>(1, 1, std::vector<uint8_t>(4, 255));
-  JImage = std::make_shared<TImage>(1, 1, std::vector<uint8_t>(4, 255));
-  ElemTolt(AktElem, "T", 1);
-  const ElemCells cells = CreateElem(AktElem, "T", 1);
+  Game.TBlockImage = std::make_shared<TImage>(1, 1, std::vector<uint8_t>(4, 255));
+  Game.JImage = std::make_shared<TImage>(1, 1, std::vector<uint8_t>(4, 255));
+  ElemTolt(Game.AktElem, "T", 1);
+  const ElemCells cells = CreateElem(Game.AktElem, "T", 1);
   for (const auto& cell : cells) {
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->ElementType, "T");
-    EXPECT_EQ(cell->ElementImage, TBlockImage);
+    EXPECT_EQ(cell->ElementImage, Game.TBlockImage);
     EXPECT_EQ(cell->Used, 1);
     EXPECT_EQ(cell->x, 0);
     EXPECT_EQ(cell->Foglalt, 0);
   }
   // The J text holds "L" in its cells; the cells are still "J".
-  ElemTolt(AktElem, "J", 1);
-  for (const auto& cell : CreateElem(AktElem, "J", 1)) EXPECT_EQ(cell->ElementType, "J");
+  ElemTolt(Game.AktElem, "J", 1);
+  for (const auto& cell : CreateElem(Game.AktElem, "J", 1)) EXPECT_EQ(cell->ElementType, "J");
 }
 
 TEST_F(Pieces, CreateElemPlacesANewPieceOnlyWhenNotRotating) {
-  ElemX = rx = 6;
-  ElemY = ry = 9;
-  ElemTolt(AktElem, "L", 1);
-  CreateElem(AktElem, "L", 1);
-  EXPECT_EQ(std::vector<int>({ElemX, ElemY, rx, ry}), std::vector<int>({6, 9, 6, 9}));
-  CreateElem(AktElem, "L", 0);
-  EXPECT_EQ(std::vector<int>({ElemX, ElemY, rx, ry}), std::vector<int>({3, -2, 3, -2}));
+  Game.ElemX = Game.rx = 6;
+  Game.ElemY = Game.ry = 9;
+  ElemTolt(Game.AktElem, "L", 1);
+  CreateElem(Game.AktElem, "L", 1);
+  EXPECT_EQ(std::vector<int>({Game.ElemX, Game.ElemY, Game.rx, Game.ry}), std::vector<int>({6, 9, 6, 9}));
+  CreateElem(Game.AktElem, "L", 0);
+  EXPECT_EQ(std::vector<int>({Game.ElemX, Game.ElemY, Game.rx, Game.ry}), std::vector<int>({3, -2, 3, -2}));
 }
 
 TEST_F(Pieces, CreateElemNeverMakesMoreThanFourCells) {
@@ -103,9 +103,9 @@ TEST_F(Pieces, ElemInitLeavesFrameOneOfEveryPieceAndZInAktElem) {
   ElemInit();
   ElemGrid z;
   ElemTolt(z, "Z", 1);
-  EXPECT_EQ(AktElem, z);
-  EXPECT_EQ(SElem[0][1], "S");
-  EXPECT_EQ(OElem[1][1], "O");
+  EXPECT_EQ(Game.AktElem, z);
+  EXPECT_EQ(Game.SElem[0][1], "S");
+  EXPECT_EQ(Game.OElem[1][1], "O");
 }
 
 TEST_F(Pieces, SequenceHasAThousandOfTheSevenLettersInAboutEqualShares) {
@@ -133,28 +133,28 @@ TEST_F(Pieces, SequenceIsSeededFromTheClock) {
 }
 
 TEST_F(Pieces, SequenceWrapsAfterItsLastLetter) {
-  RaceString = std::string(999, 'I') + "Z";
+  Game.RaceString = std::string(999, 'I') + "Z";
   const struct {
     int k;
     std::string letter;
   } cases[] = {{1, "I"}, {1000, "Z"}, {1001, "I"}, {2000, "Z"}, {2001, "I"}};
   for (const auto& c : cases) EXPECT_EQ(RaceLetter(c.k), c.letter) << c.k;
 
-  AktRaceDarab = 1000;
+  Game.AktRaceDarab = 1000;
   NextElemDraw();
-  ASSERT_TRUE(Next1Elements[0]);
-  EXPECT_EQ(Next1Elements[0]->ElementType, "I");
+  ASSERT_TRUE(Game.Next1Elements[0]);
+  EXPECT_EQ(Game.Next1Elements[0]->ElementType, "I");
 }
 
 TEST_F(Pieces, PreviewShowsTheNextPieceInFrameOneFrom0And456) {
-  RaceString = "TL" + std::string(998, 'O');
-  AktRaceDarab = 1;
+  Game.RaceString = "TL" + std::string(998, 'O');
+  Game.AktRaceDarab = 1;
   NextElemDraw();
   const std::vector<std::pair<int, int>> expected{{0, 504}, {24, 504}, {48, 480}, {48, 504}};
   std::vector<std::pair<int, int>> got;
-  for (const auto& cell : Next1Elements) got.push_back({cell->x, cell->y});
+  for (const auto& cell : Game.Next1Elements) got.push_back({cell->x, cell->y});
   EXPECT_EQ(got, expected);  // L frame 1: (2, 1) sits at x 48, y (1 + 19) * 24
-  EXPECT_EQ(Next1Elements[0]->ElementType, "L");
+  EXPECT_EQ(Game.Next1Elements[0]->ElementType, "L");
 }
 
 }  // namespace

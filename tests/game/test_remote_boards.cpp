@@ -11,8 +11,8 @@ class RemoteBoards : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     for (int i = 1; i <= 4; ++i) {
-      LanType[i].Id = std::to_string(i);
-      LanType[i].Name = "P" + std::to_string(i);
+      Game.LanType[i].Id = std::to_string(i);
+      Game.LanType[i].Name = "P" + std::to_string(i);
     }
     playerossze();
   }
@@ -49,8 +49,9 @@ class RemoteBoards : public GameTest {
     }
   };
   static Snapshot Take() {
-    return {RPalya2, RPalya3, RPalya4, InUse(Palya2Elem), InUse(Palya3Elem), InUse(Palya4Elem),
-            Cells(RemoteElements2), Cells(RemoteElements3), Cells(RemoteElements4)};
+    return {Game.RPalya2, Game.RPalya3, Game.RPalya4,
+            InUse(Game.Palya2Elem), InUse(Game.Palya3Elem), InUse(Game.Palya4Elem),
+            Cells(Game.RemoteElements2), Cells(Game.RemoteElements3), Cells(Game.RemoteElements4)};
   }
   const std::vector<std::string> kT{"2", "T", "1", "4", "0", "5", "-1", "5", "0", "5", "1"};
 };
@@ -62,53 +63,53 @@ TEST_F(RemoteBoards, OwnPlayerTakesSlot1AndTheOthersFollowAscending) {
   } cases[] = {{"1", {"1", "2", "3", "4"}}, {"2", {"2", "1", "3", "4"}}, {"3", {"3", "1", "2", "4"}},
                {"4", {"4", "1", "2", "3"}}};
   for (const auto& c : cases) {
-    PlayerNumber = c.own;
+    Game.PlayerNumber = c.own;
     playerossze();
     for (int s = 1; s <= 4; ++s) {
-      EXPECT_EQ(PalyaToPlayer[s].Id, c.slots[s - 1]) << "own " << c.own << " slot " << s;
-      EXPECT_EQ(PalyaToPlayer[s].Name, "P" + c.slots[s - 1]);
-      EXPECT_EQ(PalyaToPlayer[s].Palya, s);
+      EXPECT_EQ(Game.PalyaToPlayer[s].Id, c.slots[s - 1]) << "own " << c.own << " slot " << s;
+      EXPECT_EQ(Game.PalyaToPlayer[s].Name, "P" + c.slots[s - 1]);
+      EXPECT_EQ(Game.PalyaToPlayer[s].Palya, s);
     }
   }
 }
 
 TEST_F(RemoteBoards, UnknownOwnNumberLeavesTheSlotsAsTheyAre) {
   for (const char* own : {"", "5", "0", "12", " 1"}) {
-    PlayerNumber = own;
+    Game.PlayerNumber = own;
     playerossze();
-    EXPECT_EQ(PalyaToPlayer[2].Id, "2") << own;
-    EXPECT_EQ(PalyaToPlayer[0].Palya, 0);
+    EXPECT_EQ(Game.PalyaToPlayer[2].Id, "2") << own;
+    EXPECT_EQ(Game.PalyaToPlayer[0].Palya, 0);
   }
 }
 
 TEST_F(RemoteBoards, EmptyEntriesStillGetTheirSlotsAndRosterNames) {
   LanInit();
-  LanType[1] = {"1", "Host", "Ready", 1, 0, 0, 0};
-  LanType[2] = {"2", "Bo", "Ready", 2, 0, 0, 0};
+  Game.LanType[1] = {"1", "Host", "Ready", 1, 0, 0, 0};
+  Game.LanType[2] = {"2", "Bo", "Ready", 2, 0, 0, 0};
   playerossze();
-  EXPECT_EQ(PalyaToPlayer[3].Id, "3");
-  EXPECT_EQ(PalyaToPlayer[3].Name, "Not Connected");
-  EXPECT_EQ(PalyaToPlayer[4].Name, "Not Connected");
+  EXPECT_EQ(Game.PalyaToPlayer[3].Id, "3");
+  EXPECT_EQ(Game.PalyaToPlayer[3].Name, "Not Connected");
+  EXPECT_EQ(Game.PalyaToPlayer[4].Name, "Not Connected");
 }
 
 TEST_F(RemoteBoards, BoardCellsArePlacedAtTheSendersSlot) {
-  PlayerNumber = "3";
+  Game.PlayerNumber = "3";
   playerossze();
   remotepalya(Board('4', 0, 'I'), 4);
   remotepalya(Board('4', 8, 'J'), 4);  // replaces the whole grid
   remotepalya(Board('1', 0, 'L'), 1);
-  EXPECT_EQ(InUse(Palya4Elem), (std::vector<std::pair<int, int>>{{912, 0}}));  // player 4 in slot 4
-  EXPECT_EQ(InUse(Palya2Elem), (std::vector<std::pair<int, int>>{{240, 0}}));  // player 1 in slot 2
-  EXPECT_EQ(RPalya4[8][0], "J");
-  EXPECT_EQ(RPalya4[0][0], " ");
+  EXPECT_EQ(InUse(Game.Palya4Elem), (std::vector<std::pair<int, int>>{{912, 0}}));  // player 4 in slot 4
+  EXPECT_EQ(InUse(Game.Palya2Elem), (std::vector<std::pair<int, int>>{{240, 0}}));  // player 1 in slot 2
+  EXPECT_EQ(Game.RPalya4[8][0], "J");
+  EXPECT_EQ(Game.RPalya4[0][0], " ");
 }
 
 TEST_F(RemoteBoards, GarbageCellOfTheBottomRowIsDrawnAt336And408) {
   remotepalya(Board('2', 17 * 9 + 4, 'U'), 2);
-  EXPECT_EQ(InUse(Palya2Elem), (std::vector<std::pair<int, int>>{{336, 408}}));
-  EXPECT_EQ(Palya2Elem[0]->ElementType, "U");
+  EXPECT_EQ(InUse(Game.Palya2Elem), (std::vector<std::pair<int, int>>{{336, 408}}));
+  EXPECT_EQ(Game.Palya2Elem[0]->ElementType, "U");
   remotepalya(Board('2'), 2);
-  EXPECT_TRUE(InUse(Palya2Elem).empty());
+  EXPECT_TRUE(InUse(Game.Palya2Elem).empty());
 }
 
 TEST_F(RemoteBoards, BadBoardMessagesChangeNothing) {
@@ -138,24 +139,24 @@ TEST_F(RemoteBoards, BadBoardMessagesChangeNothing) {
 
 TEST_F(RemoteBoards, PieceCellsArePlacedByTheirOwnCoordinates) {
   RemoteElemDraw(Piece(kT), 2);
-  EXPECT_EQ(Cells(RemoteElements2), (std::vector<std::pair<int, int>>{{336, 0}, {360, -24}, {360, 0}, {360, 24}}));
-  for (const auto& cell : RemoteElements2) EXPECT_EQ(cell->ElementType, "T");
-  EXPECT_EQ(RemoteElem2[2][0], "T");  // the piece grid holds the frame
+  EXPECT_EQ(Cells(Game.RemoteElements2), (std::vector<std::pair<int, int>>{{336, 0}, {360, -24}, {360, 0}, {360, 24}}));
+  for (const auto& cell : Game.RemoteElements2) EXPECT_EQ(cell->ElementType, "T");
+  EXPECT_EQ(Game.RemoteElem2[2][0], "T");  // the piece grid holds the frame
 }
 
 TEST_F(RemoteBoards, PieceSenderFieldIsReadAsANumber) {
   std::vector<std::string> fields = kT;
   fields[0] = " 2";
   RemoteElemDraw(Piece(fields), 2);
-  EXPECT_EQ(Cells(RemoteElements2).size(), 4u);
+  EXPECT_EQ(Cells(Game.RemoteElements2).size(), 4u);
 }
 
 TEST_F(RemoteBoards, OwnPiecesMessagesAreNotDrawn) {
-  PlayerNumber = "2";
+  Game.PlayerNumber = "2";
   playerossze();
   RemoteElemDraw(Piece(kT), 2);
-  EXPECT_TRUE(Cells(RemoteElements2).empty());
-  EXPECT_TRUE(Cells(RemoteElements3).empty());
+  EXPECT_TRUE(Cells(Game.RemoteElements2).empty());
+  EXPECT_TRUE(Cells(Game.RemoteElements3).empty());
 }
 
 TEST_F(RemoteBoards, BadPieceMessagesChangeNothing) {
@@ -195,17 +196,19 @@ TEST_F(RemoteBoards, BadPieceMessagesChangeNothing) {
 
 TEST_F(RemoteBoards, PiecesAtTheEdgesOfTheirRangeAreTaken) {
   RemoteElemDraw(Piece({"4", "I", "2", "8", "-2", "8", "-1", "8", "0", "8", "1"}), 4);
-  EXPECT_EQ(Cells(RemoteElements4), (std::vector<std::pair<int, int>>{{912, -48}, {912, -24}, {912, 0}, {912, 24}}));
+  EXPECT_EQ(Cells(Game.RemoteElements4),
+            (std::vector<std::pair<int, int>>{{912, -48}, {912, -24}, {912, 0}, {912, 24}}));
   RemoteElemDraw(Piece({"3", "O", "4", "0", "16", "0", "17", "1", "16", "1", "17"}), 3);
-  EXPECT_EQ(Cells(RemoteElements3), (std::vector<std::pair<int, int>>{{480, 384}, {480, 408}, {504, 384}, {504, 408}}));
+  EXPECT_EQ(Cells(Game.RemoteElements3),
+            (std::vector<std::pair<int, int>>{{480, 384}, {480, 408}, {504, 384}, {504, 408}}));
 }
 
 TEST_F(RemoteBoards, InitBlanksRemoteBoardsButKeepsTheirPieces) {
   remotepalya(Board('2', 40, 'S'), 2);
   RemoteElemDraw(Piece(kT), 2);
   init();
-  EXPECT_TRUE(InUse(Palya2Elem).empty());
-  EXPECT_EQ(Cells(RemoteElements2).size(), 4u);
+  EXPECT_TRUE(InUse(Game.Palya2Elem).empty());
+  EXPECT_EQ(Cells(Game.RemoteElements2).size(), 4u);
 }
 
 }  // namespace

@@ -31,11 +31,11 @@ const std::string kLoneHost =
     "0,Not Connected,None,0,0,0,0; ";
 
 TEST_F(Roster, LanInitEmptiesEveryEntryAndTheBoardSlots) {
-  LanType[3] = Entry("3", "x", "Lost", 2, 5, 6, 1);
-  PalyaToPlayer[2] = {"2", "y", 2};
+  Game.LanType[3] = Entry("3", "x", "Lost", 2, 5, 6, 1);
+  Game.PalyaToPlayer[2] = {"2", "y", 2};
   LanInit();
-  for (const lan& e : LanType) EXPECT_EQ(e, Entry("0", "Not Connected", "None", 0, 0, 0, 0));
-  for (const PalyaToPlayerType& s : PalyaToPlayer) {
+  for (const lan& e : Game.LanType) EXPECT_EQ(e, Entry("0", "Not Connected", "None", 0, 0, 0, 0));
+  for (const PalyaToPlayerType& s : Game.PalyaToPlayer) {
     EXPECT_EQ(s.Id, "");
     EXPECT_EQ(s.Palya, 0);
   }
@@ -61,7 +61,7 @@ TEST_F(Roster, RecordsAreJoinedWithCommasAndEndWithSemicolonBlank) {
 }
 
 TEST_F(Roster, LoneHostRosterTravelsAs114Characters) {
-  LanType[1] = Entry("1", "Player", "Ready", 1, 0, 0, 0);
+  Game.LanType[1] = Entry("1", "Player", "Ready", 1, 0, 0, 0);
   StatSend();
   ASSERT_EQ(net.SentCodes(), std::vector<int>({STAT_SEND}));
   EXPECT_EQ(net.SentData(STAT_SEND)[0], kLoneHost);
@@ -69,8 +69,8 @@ TEST_F(Roster, LoneHostRosterTravelsAs114Characters) {
 }
 
 TEST_F(Roster, OwnRecordGoesOutAsStatusWinAndTeam) {
-  PlayerNumber = "3";
-  LanType[3] = Entry("3", "Cyd", "Winner", 2, 4, 1, 1);
+  Game.PlayerNumber = "3";
+  Game.LanType[3] = Entry("3", "Cyd", "Winner", 2, 4, 1, 1);
   OnePlayerStatusSend();
   WinSend();
   TeamSend();
@@ -82,38 +82,38 @@ TEST_F(Roster, OwnRecordGoesOutAsStatusWinAndTeam) {
 }
 
 TEST_F(Roster, StatReadTakesTheHostsRosterIntoEntries1To4) {
-  LanType[0] = Entry("9", "keep", "me", 1, 1, 1, 1);
+  Game.LanType[0] = Entry("9", "keep", "me", 1, 1, 1, 1);
   Take(STAT_SEND, 1, kLoneHost);
   StatRead();
-  EXPECT_EQ(LanType[1], Entry("1", "Player", "Ready", 1, 0, 0, 0));
-  for (int i = 2; i <= 4; ++i) EXPECT_EQ(LanType[i], Entry("0", "Not Connected", "None", 0, 0, 0, 0)) << i;
-  EXPECT_EQ(LanType[0], Entry("9", "keep", "me", 1, 1, 1, 1));
+  EXPECT_EQ(Game.LanType[1], Entry("1", "Player", "Ready", 1, 0, 0, 0));
+  for (int i = 2; i <= 4; ++i) EXPECT_EQ(Game.LanType[i], Entry("0", "Not Connected", "None", 0, 0, 0, 0)) << i;
+  EXPECT_EQ(Game.LanType[0], Entry("9", "keep", "me", 1, 1, 1, 1));
 }
 
 TEST_F(Roster, StatReadReadsMissingFieldsAsTheLastOne) {
   Take(STAT_SEND, 1, "2,Bo,Ready; ");
   StatRead();
   // Record 1 lacks its numbers; records 2 to 4 are the last record, the blank after ";".
-  EXPECT_EQ(LanType[1], Entry("2", "Bo", "Ready", 0, 0, 0, 0));
-  EXPECT_EQ(LanType[4], Entry("", " ", " ", 0, 0, 0, 0));
+  EXPECT_EQ(Game.LanType[1], Entry("2", "Bo", "Ready", 0, 0, 0, 0));
+  EXPECT_EQ(Game.LanType[4], Entry("", " ", " ", 0, 0, 0, 0));
 }
 
 TEST_F(Roster, RosterFromAJoinerIsIgnored) {
-  const std::array<lan, 5> before = LanType;
+  const std::array<lan, 5> before = Game.LanType;
   for (int from : {2, 3, 4, 0, 7}) {
     Take(STAT_SEND, from, "3,Mallory,Winner,1,99,0,1; 3,M,Winner,1,99,0,1; ");
     StatRead();
-    for (int i = 0; i <= 4; ++i) EXPECT_EQ(LanType[i], before[i]) << "from " << from;
+    for (int i = 0; i <= 4; ++i) EXPECT_EQ(Game.LanType[i], before[i]) << "from " << from;
   }
 }
 
 TEST_F(Roster, OneRecordWritesTheEntryOfItsSender) {
   Take(STATUS_SEND, 3, "3,Player,Winner,2,4,1,1; ");
   lantyperead();
-  EXPECT_EQ(LanType[3], Entry("3", "Player", "Winner", 2, 4, 1, 1));
+  EXPECT_EQ(Game.LanType[3], Entry("3", "Player", "Winner", 2, 4, 1, 1));
   Take(TEAM_SEND, 2, " 2,Bo,Ready,4,0,0,0; ");
   lantyperead();
-  EXPECT_EQ(LanType[2], Entry("2", "Bo", "Ready", 4, 0, 0, 0));
+  EXPECT_EQ(Game.LanType[2], Entry("2", "Bo", "Ready", 4, 0, 0, 0));
 }
 
 TEST_F(Roster, RecordsForAnotherEntryOrOutsideTheRosterAreIgnored) {
@@ -130,11 +130,11 @@ TEST_F(Roster, RecordsForAnotherEntryOrOutsideTheRosterAreIgnored) {
       {4, "99999999999,Big,Ready,1,0,0,0; "},
       {4, ""},
   };
-  const std::array<lan, 5> before = LanType;
+  const std::array<lan, 5> before = Game.LanType;
   for (const auto& c : cases) {
     Take(WIN_SEND, c.from, c.record);
     lantyperead();
-    for (int i = 0; i <= 4; ++i) EXPECT_EQ(LanType[i], before[i]) << '"' << c.record << "\" from " << c.from;
+    for (int i = 0; i <= 4; ++i) EXPECT_EQ(Game.LanType[i], before[i]) << '"' << c.record << "\" from " << c.from;
   }
 }
 
@@ -144,21 +144,21 @@ TEST_F(Roster, LanToltEntersANewPeerWithACleanName) {
   net.QueueNewClient(3, "Dee");
   ASSERT_EQ(net.NewClient(), 1);
   LanTolt();
-  EXPECT_EQ(LanType[3].Id, "3");
-  EXPECT_EQ(LanType[3].Name, "Dee");
+  EXPECT_EQ(Game.LanType[3].Id, "3");
+  EXPECT_EQ(Game.LanType[3].Name, "Dee");
   net.QueueNewClient(2, "x");
   ASSERT_EQ(net.NewClient(), 1);
   LanTolt();
-  EXPECT_EQ(LanType[2].Name, "Player");
+  EXPECT_EQ(Game.LanType[2].Name, "Player");
 }
 
 TEST_F(Roster, LanToltIgnoresIdsOutsideTheRoster) {
-  const std::array<lan, 5> before = LanType;
+  const std::array<lan, 5> before = Game.LanType;
   for (int id : {5, 250, -1}) {
     net.QueueNewClient(id, "Extra");
     ASSERT_EQ(net.NewClient(), 1);
     LanTolt();
-    for (int i = 0; i <= 4; ++i) EXPECT_EQ(LanType[i], before[i]) << id;
+    for (int i = 0; i <= 4; ++i) EXPECT_EQ(Game.LanType[i], before[i]) << id;
   }
 }
 

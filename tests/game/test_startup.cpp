@@ -34,50 +34,69 @@ bool SamePixels(const TImagePtr& a, const TImagePtr& b) {
 
 TEST_F(StartUpTest, EachGlobalHoldsTheImageOfItsFile) {
   const std::tuple<const char*, const TImagePtr*, const char*> images[] = {
-      {"IImage", &IImage, "i.png"}, {"JImage", &JImage, "j.png"}, {"LImage", &LImage, "l.png"},
-      {"OImage", &OImage, "o.png"}, {"SImage", &SImage, "s.png"}, {"TBlockImage", &TBlockImage, "t.png"},
-      {"ZImage", &ZImage, "z.png"}, {"INagyImage", &INagyImage, "inagy.png"},
-      {"JNagyImage", &JNagyImage, "jnagy.png"}, {"LNagyImage", &LNagyImage, "lnagy.png"},
-      {"ONagyImage", &ONagyImage, "onagy.png"}, {"SNagyImage", &SNagyImage, "snagy.png"},
-      {"TNagyImage", &TNagyImage, "tnagy.png"}, {"ZNagyImage", &ZNagyImage, "znagy.png"},
-      {"UImage", &UImage, "u.png"}, {"ConnectTableImage", &ConnectTableImage, "ConnectTable.png"},
-      {"EgerImage", &EgerImage, "eger.png"}, {"EgerHegyImage", &EgerHegyImage, "egerhegy.png"},
-      {"JoinGomb", &JoinGomb, "JoinGomb1.png"}, {"StartGomb", &StartGomb, "StartGomb1.png"},
-      {"HostGomb", &HostGomb, "HostGomb1.png"}, {"Palya1Image", &Palya1Image, "palya.png"},
-      {"PrevImage", &PrevImage, "prev.png"}, {"BackImage1", &BackImage1, "TitleApa.png"},
-      {"MsgBoxImage", &MsgBoxImage, "MessageBox.png"}, {"OkGombImage", &OkGombImage, "OkGomb.png"},
-      {"LooserImage", &LooserImage, "Looser.png"}, {"WinnerImage", &WinnerImage, "Winner.png"},
-      {"MStartGameImage", &MStartGameImage, "menu\\StartGame1.png"},
-      {"MOptionsImage", &MOptionsImage, "menu\\Options1.png"}, {"MExitImage", &MExitImage, "menu\\Exit1.png"},
-      {"MBuyerImage", &MBuyerImage, "menu\\Buyer1.png"}, {"MSuckerImage", &MSuckerImage, "menu\\Sucker1.png"},
-      {"ResetGomb", &ResetGomb, "reset.png"}, {"TeamImage[1]", &TeamImage[1], "team1.png"},
-      {"TeamImage[2]", &TeamImage[2], "team2.png"}, {"TeamImage[3]", &TeamImage[3], "team3.png"},
-      {"TeamImage[4]", &TeamImage[4], "team4.png"}};
+      {"IImage", &Game.IImage, "i.png"},
+      {"JImage", &Game.JImage, "j.png"},
+      {"LImage", &Game.LImage, "l.png"},
+      {"OImage", &Game.OImage, "o.png"},
+      {"SImage", &Game.SImage, "s.png"},
+      {"TBlockImage", &Game.TBlockImage, "t.png"},
+      {"ZImage", &Game.ZImage, "z.png"},
+      {"INagyImage", &Screen.INagyImage, "inagy.png"},
+      {"JNagyImage", &Screen.JNagyImage, "jnagy.png"},
+      {"LNagyImage", &Screen.LNagyImage, "lnagy.png"},
+      {"ONagyImage", &Screen.ONagyImage, "onagy.png"},
+      {"SNagyImage", &Screen.SNagyImage, "snagy.png"},
+      {"TNagyImage", &Screen.TNagyImage, "tnagy.png"},
+      {"ZNagyImage", &Screen.ZNagyImage, "znagy.png"},
+      {"UImage", &Game.UImage, "u.png"},
+      {"ConnectTableImage", &Screen.ConnectTableImage, "ConnectTable.png"},
+      {"EgerImage", &Screen.EgerImage, "eger.png"},
+      {"EgerHegyImage", &Screen.EgerHegyImage, "egerhegy.png"},
+      {"JoinGomb", &Screen.JoinGomb, "JoinGomb1.png"},
+      {"StartGomb", &Screen.StartGomb, "StartGomb1.png"},
+      {"HostGomb", &Screen.HostGomb, "HostGomb1.png"},
+      {"Palya1Image", &Game.Palya1Image, "palya.png"},
+      {"PrevImage", &Game.PrevImage, "prev.png"},
+      {"BackImage1", &Screen.BackImage1, "TitleApa.png"},
+      {"MsgBoxImage", &Screen.MsgBoxImage, "MessageBox.png"},
+      {"OkGombImage", &Screen.OkGombImage, "OkGomb.png"},
+      {"LooserImage", &Screen.LooserImage, "Looser.png"},
+      {"WinnerImage", &Screen.WinnerImage, "Winner.png"},
+      {"MStartGameImage", &Screen.MStartGameImage, "menu\\StartGame1.png"},
+      {"MOptionsImage", &Screen.MOptionsImage, "menu\\Options1.png"},
+      {"MExitImage", &Screen.MExitImage, "menu\\Exit1.png"},
+      {"MBuyerImage", &Screen.MBuyerImage, "menu\\Buyer1.png"},
+      {"MSuckerImage", &Screen.MSuckerImage, "menu\\Sucker1.png"},
+      {"ResetGomb", &Screen.ResetGomb, "reset.png"},
+      {"TeamImage[1]", &Screen.TeamImage[1], "team1.png"},
+      {"TeamImage[2]", &Screen.TeamImage[2], "team2.png"},
+      {"TeamImage[3]", &Screen.TeamImage[3], "team3.png"},
+      {"TeamImage[4]", &Screen.TeamImage[4], "team4.png"}};
   for (const auto& [global, image, file] : images)
     EXPECT_TRUE(SamePixels(*image, LoadImage(std::string(".\\image\\") + file))) << global << " " << file;
-  for (int c = 1; c <= 255; ++c) EXPECT_TRUE(SamePixels(FontImage[c], LoadImage(GlyphFile(c)))) << c;
-  EXPECT_EQ(FontImage[0], nullptr);
-  EXPECT_EQ(TeamImage[0], nullptr);
+  for (int c = 1; c <= 255; ++c) EXPECT_TRUE(SamePixels(Game.FontImage[c], LoadImage(GlyphFile(c)))) << c;
+  EXPECT_EQ(Game.FontImage[0], nullptr);
+  EXPECT_EQ(Screen.TeamImage[0], nullptr);
   // The power-up icons wait for the Buyer mode.
-  EXPECT_EQ(BlindImage, nullptr);
-  EXPECT_FALSE(BlindElements[0].has_value());
+  EXPECT_EQ(Screen.BlindImage, nullptr);
+  EXPECT_FALSE(Screen.BlindElements[0].has_value());
 }
 
 TEST_F(StartUpTest, TheEntriesStartWithAPrivateAddressAndThePlayersDefaultName) {
-  EXPECT_EQ(GetHostIPText, DEFAULT_HOST_IP);
-  EXPECT_EQ(GetNameText, "Player");
-  EXPECT_EQ(Mitir, "");
+  EXPECT_EQ(Screen.GetHostIPText, DEFAULT_HOST_IP);
+  EXPECT_EQ(Screen.GetNameText, "Player");
+  EXPECT_EQ(Screen.Mitir, "");
   std::smatch m;
-  const std::string ip = GetHostIPText;
+  const std::string ip = Screen.GetHostIPText;
   ASSERT_TRUE(std::regex_match(ip, m, std::regex(R"((\d+)\.(\d+)\.(\d+)\.(\d+))"))) << ip;
   const int a = std::stoi(m[1]), b = std::stoi(m[2]);
   EXPECT_TRUE(a == 10 || (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168)) << ip;
   for (int i = 1; i <= 4; ++i) EXPECT_LE(std::stoi(m[i]), 255);
   EXPECT_LE(Len(ip), 15);  // fits the address box
-  EXPECT_EQ(Lastropul, 0);
-  EXPECT_EQ(repul, 0);
-  EXPECT_EQ(SuckerMode, 1);
-  EXPECT_EQ(BuyerMode, 0);
+  EXPECT_EQ(Screen.Lastropul, 0);
+  EXPECT_EQ(Screen.repul, 0);
+  EXPECT_EQ(Screen.SuckerMode, 1);
+  EXPECT_EQ(Screen.BuyerMode, 0);
 }
 
 TEST_F(StartUpTest, HVKPrintPutsTheLoadedGlyphsOfHostEachWhereThePreviousOneEnds) {
@@ -106,14 +125,14 @@ TEST_F(StartUpTest, HVKPrintPutsTheLoadedGlyphsOfHostEachWhereThePreviousOneEnds
 TEST_F(StartUpTest, TheBuyerBarHasOneIconPerKindOnTheLine708) {
   ASSERT_TRUE(BuyerSetup());
   const std::tuple<const char*, BuyerArray*, TImagePtr*, const char*, int> kinds[] = {
-      {"Blind", &BlindElements, &BlindImage, "blind.png", 0},
-      {"AntiBlind", &AntiBlindElements, &AntiBlindImage, "antiblind.png", 60},
-      {"Slower", &SlowerElements, &SlowerImage, "slower.png", 120},
-      {"Faster", &FasterElements, &FasterImage, "faster.png", 180},
-      {"Wind", &WindElements, &WindImage, "wind.png", 240},
-      {"Confuse", &ConfuseElements, &ConfuseImage, "confuse.png", 300},
-      {"NotMore", &NotMoreElements, &NotMoreImage, "notmore.png", 360},
-      {"Worm", &WormElements, &WormImage, "worm.png", 420}};
+      {"Blind", &Screen.BlindElements, &Screen.BlindImage, "blind.png", 0},
+      {"AntiBlind", &Screen.AntiBlindElements, &Screen.AntiBlindImage, "antiblind.png", 60},
+      {"Slower", &Screen.SlowerElements, &Screen.SlowerImage, "slower.png", 120},
+      {"Faster", &Screen.FasterElements, &Screen.FasterImage, "faster.png", 180},
+      {"Wind", &Screen.WindElements, &Screen.WindImage, "wind.png", 240},
+      {"Confuse", &Screen.ConfuseElements, &Screen.ConfuseImage, "confuse.png", 300},
+      {"NotMore", &Screen.NotMoreElements, &Screen.NotMoreImage, "notmore.png", 360},
+      {"Worm", &Screen.WormElements, &Screen.WormImage, "worm.png", 420}};
   for (const auto& [kind, elements, image, file, x] : kinds) {
     EXPECT_TRUE(SamePixels(*image, LoadImage(std::string(".\\image\\") + file))) << kind;
     for (int i = 0; i < BUYER_SLOTS; ++i) {

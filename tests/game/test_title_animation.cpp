@@ -18,20 +18,20 @@ using TitleAnimationTest = ScreenTest;
 
 // A piece already falling (so the frame spawns none), alone in Logo.
 t_logoelement& Falling(const TImagePtr& image, int x, int y, int szog, int size, float stepX, float stepY) {
-  Logo[0] = t_logoelement{x, y, szog, size, image};
-  Lastropul = 1;
-  repul = 1;
-  PontX = stepX;
-  PontY = stepY;
-  return *Logo[0];
+  Screen.Logo[0] = t_logoelement{x, y, szog, size, image};
+  Screen.Lastropul = 1;
+  Screen.repul = 1;
+  Screen.PontX = stepX;
+  Screen.PontY = stepY;
+  return *Screen.Logo[0];
 }
 
 // The first row of the title art (at y 400) that is opaque in any of the columns.
 int ArtTop(int x0, int x1) {
   int top = 10000;
   for (int x = x0; x < x1; ++x)
-    for (int y = 0; y < BackImage1->height; ++y)
-      if (BackImage1->Alpha(x, y) > 0) {
+    for (int y = 0; y < Screen.BackImage1->height; ++y)
+      if (Screen.BackImage1->Alpha(x, y) > 0) {
         top = std::min(top, 400 + y);
         break;
       }
@@ -47,58 +47,59 @@ TEST(LogoSteps, FromTheAngleInDegrees) {
                         Case{45, 2.12132f, 2.12132f}, Case{13, 0.674853f, 2.923111f},
                         Case{347, -0.674853f, 2.923111f}, Case{180, 0.0f, 3.0f}, Case{80, 2.954423f, 1.0f}}) {
     SetLogoSteps(c.szog);
-    EXPECT_NEAR(PontX, c.x, 1e-4) << c.szog;
-    EXPECT_NEAR(PontY, c.y, 1e-4) << c.szog;
+    EXPECT_NEAR(Screen.PontX, c.x, 1e-4) << c.szog;
+    EXPECT_NEAR(Screen.PontY, c.y, 1e-4) << c.szog;
   }
 }
 
 TEST_F(TitleAnimationTest, APieceIsSpawnedFromFourDrawsInTheirOrder) {
-  const TImagePtr kinds[] = {INagyImage, JNagyImage, LNagyImage, ONagyImage, SNagyImage, TNagyImage, ZNagyImage};
+  const TImagePtr kinds[] = {Screen.INagyImage, Screen.JNagyImage, Screen.LNagyImage, Screen.ONagyImage,
+                             Screen.SNagyImage, Screen.TNagyImage, Screen.ZNagyImage};
   for (int seed = 1; seed <= 300; ++seed) {
     SeedRnd(seed);
     const int x = static_cast<int>(Rnd(100, 900)), szog = static_cast<int>(Rnd(0, 360)),
               size = static_cast<int>(Rnd(1, 3)), kind = static_cast<int>(Rnd(1, 8));
     SeedRnd(seed);
-    Lastropul = seed - 1;
-    repul = 0;
+    Screen.Lastropul = seed - 1;
+    Screen.repul = 0;
     SpawnLogo();
-    ASSERT_EQ(Lastropul, seed);
-    ASSERT_TRUE(Logo[seed - 1].has_value());
-    const t_logoelement& p = *Logo[seed - 1];
+    ASSERT_EQ(Screen.Lastropul, seed);
+    ASSERT_TRUE(Screen.Logo[seed - 1].has_value());
+    const t_logoelement& p = *Screen.Logo[seed - 1];
     EXPECT_EQ(p.x, x);
     EXPECT_EQ(p.y, -30);
     EXPECT_EQ(p.szog, szog);
     EXPECT_EQ(p.size, size);
-    EXPECT_EQ(logoelem, kind);
+    EXPECT_EQ(Screen.logoelem, kind);
     EXPECT_EQ(p.Image, kinds[kind - 1]);
     EXPECT_TRUE(p.x >= 100 && p.x <= 899 && p.szog >= 0 && p.szog <= 359 && (p.size == 1 || p.size == 2));
-    EXPECT_EQ(repul, 1);
+    EXPECT_EQ(Screen.repul, 1);
     SetLogoSteps(szog);
-    const float stepX = PontX, stepY = PontY;
+    const float stepX = Screen.PontX, stepY = Screen.PontY;
     SetLogoSteps(0);
     SeedRnd(seed);
-    repul = 0;
-    --Lastropul;
+    Screen.repul = 0;
+    --Screen.Lastropul;
     SpawnLogo();
-    EXPECT_EQ(PontX, stepX);
-    EXPECT_EQ(PontY, stepY);
+    EXPECT_EQ(Screen.PontX, stepX);
+    EXPECT_EQ(Screen.PontY, stepY);
   }
 }
 
 TEST_F(TitleAnimationTest, NoSpawnWhileAPieceFallsNorAfterTheThousandth) {
-  Falling(ONagyImage, 300, 0, 0, 1, 0, 1);
+  Falling(Screen.ONagyImage, 300, 0, 0, 1, 0, 1);
   SpawnLogo();
-  EXPECT_EQ(Lastropul, 1);
+  EXPECT_EQ(Screen.Lastropul, 1);
 
-  repul = 0;
-  Lastropul = 999;
+  Screen.repul = 0;
+  Screen.Lastropul = 999;
   SpawnLogo();
-  EXPECT_EQ(Lastropul, 1000);
-  ASSERT_TRUE(Logo[999].has_value());
-  repul = 0;
+  EXPECT_EQ(Screen.Lastropul, 1000);
+  ASSERT_TRUE(Screen.Logo[999].has_value());
+  Screen.repul = 0;
   SpawnLogo();
-  EXPECT_EQ(Lastropul, 1000);
-  EXPECT_EQ(repul, 0);
+  EXPECT_EQ(Screen.Lastropul, 1000);
+  EXPECT_EQ(Screen.repul, 0);
 }
 
 TEST(LogoMove, StepsAreTruncatedEveryFrameAndTurnAtTheSideEdges) {
@@ -118,29 +119,29 @@ TEST(LogoMove, StepsAreTruncatedEveryFrameAndTurnAtTheSideEdges) {
       {500, 200, 3.0f, 1.0f, 503, 201, 3.0f},
   };
   for (const Case& c : cases) {
-    Logo[0] = t_logoelement{c.x, c.y, 7, 1, nullptr};
-    Lastropul = 1;
-    repul = 1;
-    PontX = c.stepX;
-    PontY = c.stepY;
+    Screen.Logo[0] = t_logoelement{c.x, c.y, 7, 1, nullptr};
+    Screen.Lastropul = 1;
+    Screen.repul = 1;
+    Screen.PontX = c.stepX;
+    Screen.PontY = c.stepY;
     MoveLogo();
-    EXPECT_EQ(Logo[0]->x, c.newX) << c.x << "," << c.y;
-    EXPECT_EQ(Logo[0]->y, c.newY) << c.x << "," << c.y;
-    EXPECT_EQ(PontX, c.newStepX) << c.x << "," << c.y;
-    EXPECT_EQ(Logo[0]->szog, 8);
+    EXPECT_EQ(Screen.Logo[0]->x, c.newX) << c.x << "," << c.y;
+    EXPECT_EQ(Screen.Logo[0]->y, c.newY) << c.x << "," << c.y;
+    EXPECT_EQ(Screen.PontX, c.newStepX) << c.x << "," << c.y;
+    EXPECT_EQ(Screen.Logo[0]->szog, 8);
   }
-  repul = 0;  // a resting piece stays
+  Screen.repul = 0;  // a resting piece stays
   MoveLogo();
-  EXPECT_EQ(Logo[0]->x, 503);
-  EXPECT_EQ(Logo[0]->szog, 8);
+  EXPECT_EQ(Screen.Logo[0]->x, 503);
+  EXPECT_EQ(Screen.Logo[0]->szog, 8);
 }
 
 TEST_F(TitleAnimationTest, TheFirstFrameSpawnsAndMovesThePiece) {
   ConnectFrame();
-  EXPECT_EQ(Lastropul, 1);
-  EXPECT_EQ(repul, 1);
-  ASSERT_TRUE(Logo[0].has_value());
-  EXPECT_EQ(Logo[0]->y, static_cast<int>(-30 + PontY));
+  EXPECT_EQ(Screen.Lastropul, 1);
+  EXPECT_EQ(Screen.repul, 1);
+  ASSERT_TRUE(Screen.Logo[0].has_value());
+  EXPECT_EQ(Screen.Logo[0]->y, static_cast<int>(-30 + Screen.PontY));
 }
 
 // A piece as drawn after this frame's move: its image, size and turn, and how far below its
@@ -154,12 +155,13 @@ struct RestCase {
 };
 
 TEST_F(TitleAnimationTest, APieceRestsOnItsFirstTouchOfTheTitleArtAsDrawn) {
-  const int ow = ONagyImage->width, oh = ONagyImage->height, iw = INagyImage->width, ih = INagyImage->height;
+  const int ow = Screen.ONagyImage->width, oh = Screen.ONagyImage->height, iw = Screen.INagyImage->width,
+            ih = Screen.INagyImage->height;
   const RestCase cases[] = {
-      {"unturned", ONagyImage, 1, 360, oh, 0, ow},
-      {"scaled", ONagyImage, 2, 360, 2 * oh, 0, 2 * ow},
+      {"unturned", Screen.ONagyImage, 1, 360, oh, 0, ow},
+      {"scaled", Screen.ONagyImage, 2, 360, 2 * oh, 0, 2 * ow},
       // Turned a quarter clockwise about its corner: the long side hangs down, to the left.
-      {"turned", INagyImage, 1, 90, iw, -ih, 0},
+      {"turned", Screen.INagyImage, 1, 90, iw, -ih, 0},
   };
   const int x = 500;
   for (const RestCase& c : cases) {
@@ -170,50 +172,50 @@ TEST_F(TitleAnimationTest, APieceRestsOnItsFirstTouchOfTheTitleArtAsDrawn) {
       t_logoelement& p = Falling(c.image, x, yAfter - 1, c.szogAfterMove - 1, c.size, 0.0f, 1.0f);
       TitleAnimation();
       EXPECT_EQ(p.y, yAfter);
-      EXPECT_EQ(repul, rests ? 0 : 1) << c.what << " gap " << gap;
-      EXPECT_EQ(Lastropul, 1);
+      EXPECT_EQ(Screen.repul, rests ? 0 : 1) << c.what << " gap " << gap;
+      EXPECT_EQ(Screen.Lastropul, 1);
     }
   }
 }
 
 TEST_F(TitleAnimationTest, RestingPiecesDoNotStopAFallingOne) {
-  Logo[0] = t_logoelement{300, 100, 0, 2, ONagyImage};
-  Logo[1] = t_logoelement{300, 100, 359, 1, ONagyImage};
-  Lastropul = 2;
-  repul = 1;
-  PontX = 0;
-  PontY = 1;
+  Screen.Logo[0] = t_logoelement{300, 100, 0, 2, Screen.ONagyImage};
+  Screen.Logo[1] = t_logoelement{300, 100, 359, 1, Screen.ONagyImage};
+  Screen.Lastropul = 2;
+  Screen.repul = 1;
+  Screen.PontX = 0;
+  Screen.PontY = 1;
   TitleAnimation();
-  EXPECT_EQ(repul, 1);
+  EXPECT_EQ(Screen.repul, 1);
 }
 
 TEST_F(TitleAnimationTest, TheNextPieceIsSpawnedInTheFrameAfterARest) {
-  const int top = ArtTop(500, 500 + ONagyImage->width);
-  Falling(ONagyImage, 500, top - ONagyImage->height, 359, 1, 0.0f, 1.0f);  // touches after this move
+  const int top = ArtTop(500, 500 + Screen.ONagyImage->width);
+  Falling(Screen.ONagyImage, 500, top - Screen.ONagyImage->height, 359, 1, 0.0f, 1.0f);  // touches after this move
   ConnectFrame();
-  EXPECT_EQ(repul, 0);
-  EXPECT_EQ(Lastropul, 1);
-  const int restY = Logo[0]->y;
+  EXPECT_EQ(Screen.repul, 0);
+  EXPECT_EQ(Screen.Lastropul, 1);
+  const int restY = Screen.Logo[0]->y;
   ConnectFrame();
-  EXPECT_EQ(Lastropul, 2);
-  EXPECT_EQ(repul, 1);
-  EXPECT_EQ(Logo[0]->y, restY);  // the rested piece stays
-  EXPECT_EQ(Logo[1]->y, static_cast<int>(-30 + PontY));
+  EXPECT_EQ(Screen.Lastropul, 2);
+  EXPECT_EQ(Screen.repul, 1);
+  EXPECT_EQ(Screen.Logo[0]->y, restY);  // the rested piece stays
+  EXPECT_EQ(Screen.Logo[1]->y, static_cast<int>(-30 + Screen.PontY));
 }
 
 TEST_F(TitleAnimationTest, AfterTheThousandthRestsNothingMoves) {
-  for (int i = 0; i < LOGO_MAX; ++i) Logo[i] = t_logoelement{100 + i % 800, 300, i % 360, 1, ONagyImage};
-  Lastropul = LOGO_MAX;
-  repul = 0;
-  PontX = PontY = 2.0f;
+  for (int i = 0; i < LOGO_MAX; ++i) Screen.Logo[i] = t_logoelement{100 + i % 800, 300, i % 360, 1, Screen.ONagyImage};
+  Screen.Lastropul = LOGO_MAX;
+  Screen.repul = 0;
+  Screen.PontX = Screen.PontY = 2.0f;
   ConnectFrame();
-  EXPECT_EQ(Lastropul, LOGO_MAX);
-  EXPECT_EQ(repul, 0);
-  EXPECT_EQ(Logo[999]->y, 300);
+  EXPECT_EQ(Screen.Lastropul, LOGO_MAX);
+  EXPECT_EQ(Screen.repul, 0);
+  EXPECT_EQ(Screen.Logo[999]->y, 300);
 }
 
 TEST_F(TitleAnimationTest, TheVerticalStepIsShownAt900By700) {
-  Falling(ONagyImage, 100, 0, 0, 1, 0.0f, 1.0f);
+  Falling(Screen.ONagyImage, 100, 0, 0, 1, 0.0f, 1.0f);
   ConnectFrame();
   const std::string text = "1.00000000";
   for (int i = 0; i < static_cast<int>(text.size()); ++i) {

@@ -25,6 +25,13 @@ TEST(PlacementTest, SpansWalkedDownTheRowsAreTheSpansOfEachRow) {
       {500, 400, 7, 900, 0, 0, 359.9f, 0.3f, 1},  // a tall strip, shrunk
       {-40, -40, 50, 50, 0, 0, 33, 3, 3},         // across the screen's corner
       {20, 20, 40, 40, 0, 0, 45, 0.05f, 0.05f},   // a speck
+      // Odd angles and fractional scales, each placed where, in one row, the walk's
+      // remainder along one axis reaches the step exactly: there it must carry. The
+      // positions are worked out to the last bit; both directions of both axes.
+      {299.87680570529079, 300, 72, 48, 0, 0, 37, 1.5f, 1.5f},   // across the source, forward
+      {300, 300.37230845909818, 72, 48, 0, 0, 37, 1.5f, 1.5f},   // down the source, backward
+      {412.49408513147409, 215, 96, 24, 0, 0, 203, 2.25f, 0.75f},  // across, backward
+      {412, 214.90928896414997, 96, 24, 0, 0, 203, 2.25f, 0.75f},  // down, forward
   };
   for (const PlaceCase& c : cases) {
     DrawTransform t;
