@@ -15,7 +15,7 @@ namespace {
 int Velmora() {
   if (!StartUp()) return 1;
   if (Fomenu() == SCREEN_ENDS_PROGRAM) return 0;
-  if (Screen.BuyerMode == 1 && !BuyerSetup()) return 1;
+  if (Screens.BuyerMode == 1 && !BuyerSetup()) return 1;
   if (ConnectScreen() == SCREEN_ENDS_PROGRAM) return 0;
   NetworkStart();
   LobbyAndMatchLoop();

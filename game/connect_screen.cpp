@@ -33,18 +33,18 @@ void EntryBox(const std::string& label, int y, const std::string& text) {
 }
 
 void Join() {
-  if (Net().JoinTCP(Screen.GetHostIPText, GAME_PORT, 0, 1, JOIN_TIMEOUT_SEC) == 1) {
+  if (Net().JoinTCP(Screens.GetHostIPText, GAME_PORT, 0, 1, JOIN_TIMEOUT_SEC) == 1) {
     Game.KellKuldeni = 1;
-    Screen.start = 1;
-    Screen.WantToHost = 0;
+    Screens.start = 1;
+    Screens.WantToHost = 0;
     // An empty box would give the lobby a player without a name.
-    Screen.GetNameText = CleanName(Screen.GetNameText);
-    Net().SendTCP(JOIN_SEND, Screen.GetNameText, 0, 0);
+    Screens.GetNameText = CleanName(Screens.GetNameText);
+    Net().SendTCP(JOIN_SEND, Screens.GetNameText, 0, 0);
     FlushKeys();
   } else {
-    Screen.Message.Text = "Host Not Found";
-    Screen.Message.Caption = "Connect Error";
-    Screen.Message.kell = 1;
+    Screens.Message.Text = "Host Not Found";
+    Screens.Message.Caption = "Connect Error";
+    Screens.Message.kell = 1;
   }
 }
 
@@ -52,15 +52,15 @@ void Join() {
 void ChooseBox() {
   if (MouseHit(1) <= 0) return;
   const int x = MouseX(), y = MouseY();
-  if (x > 450 && x < 700 && y > 700 && y < 730) Screen.Mitir = "IP";
-  if (x > 450 && x < 700 && y > 650 && y < 680) Screen.Mitir = "NAME";
+  if (x > 450 && x < 700 && y > 700 && y < 730) Screens.Mitir = "IP";
+  if (x > 450 && x < 700 && y > 650 && y < 680) Screens.Mitir = "NAME";
 }
 
 // Takes one typed character into the current box; false when it was Escape.
 bool Type() {
   const int c = GetChar();
-  const bool nameBox = Screen.Mitir == "NAME";
-  std::string& box = nameBox ? Screen.GetNameText : Screen.GetHostIPText;
+  const bool nameBox = Screens.Mitir == "NAME";
+  std::string& box = nameBox ? Screens.GetNameText : Screens.GetHostIPText;
   if (c == 27) return false;
   if (c == 8) {
     if (!box.empty()) box.pop_back();
@@ -76,21 +76,21 @@ bool Type() {
 }  // namespace
 
 int msgki() {
-  if (Screen.Message.kell != 1) return 0;
-  DrawImage(Screen.MsgBoxImage, 200, 200, 0);
-  HVKPrint(Screen.Message.Caption, 320, 200);
-  HVKPrint(Screen.Message.Text, 320, 300);
-  DrawImage(Screen.OkGombImage, 600, 400, 0);
+  if (Screens.Message.kell != 1) return 0;
+  DrawImage(Screens.MsgBoxImage, 200, 200, 0);
+  HVKPrint(Screens.Message.Caption, 320, 200);
+  HVKPrint(Screens.Message.Text, 320, 300);
+  DrawImage(Screens.OkGombImage, 600, 400, 0);
   return 0;
 }
 
 int ipcim() {
-  EntryBox("Host:", 700, Screen.GetHostIPText);
+  EntryBox("Host:", 700, Screens.GetHostIPText);
   return 0;
 }
 
 int name() {
-  EntryBox("Name:", 650, Screen.GetNameText);
+  EntryBox("Name:", 650, Screens.GetNameText);
   return 0;
 }
 
@@ -98,21 +98,21 @@ FrameResult ConnectFrame() {
   Cls();
   TitleAnimation();
   SetTransform(0, 1, 1);
-  DrawImage(Screen.HostGomb, 100, 650, 0);
-  DrawImage(Screen.JoinGomb, 100, 700, 0);
-  if (Screen.Message.kell == 0) {
-    if (ButtonHit(Screen.HostGomb, 100, 650)) {
-      Screen.start = 1;
-      Screen.WantToHost = 1;
-      Screen.GetNameText = CleanName(Screen.GetNameText);  // the host's own entry shows it
+  DrawImage(Screens.HostGomb, 100, 650, 0);
+  DrawImage(Screens.JoinGomb, 100, 700, 0);
+  if (Screens.Message.kell == 0) {
+    if (ButtonHit(Screens.HostGomb, 100, 650)) {
+      Screens.start = 1;
+      Screens.WantToHost = 1;
+      Screens.GetNameText = CleanName(Screens.GetNameText);  // the host's own entry shows it
       FlushKeys();
     }
-    if (ButtonHit(Screen.JoinGomb, 100, 700)) Join();
+    if (ButtonHit(Screens.JoinGomb, 100, 700)) Join();
     ChooseBox();
     if (!Type()) return FRAME_ENDS_PROGRAM;
   }
-  if (Screen.Message.kell == 1 && ButtonHit(Screen.OkGombImage, 600, 400)) {
-    Screen.Message.kell = 0;
+  if (Screens.Message.kell == 1 && ButtonHit(Screens.OkGombImage, 600, 400)) {
+    Screens.Message.kell = 0;
     FlushKeys();  // what was typed while the box was shown is dropped
   }
   ipcim();
@@ -125,7 +125,7 @@ FrameResult ConnectFrame() {
 ScreenResult ConnectScreen() {
   // Escape is asked before every frame, the first included, but no more once the player
   // hosts or has joined.
-  while (Screen.start == 0) {
+  while (Screens.start == 0) {
     if (KeyHit(27) > 0) return SCREEN_ENDS_PROGRAM;
     if (ConnectFrame() == FRAME_ENDS_PROGRAM) return SCREEN_ENDS_PROGRAM;
   }

@@ -4,11 +4,11 @@
 #include "text.h"
 
 GameState Game;
-ScreenState Screen;
+ScreenState Screens;
 
 void ResetGameState() {
   Game = GameState();
-  Screen = ScreenState();
+  Screens = ScreenState();
 }
 
 void ResetTimers() {

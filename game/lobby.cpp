@@ -74,7 +74,7 @@ void TableBackground() {
   const float alpha = GetAlpha();
   SetBlend(ALPHABLEND);
   SetAlpha(0.8f);
-  DrawImage(Screen.ConnectTableImage, 1, 1, 0);
+  DrawImage(Screens.ConnectTableImage, 1, 1, 0);
   SetBlend(blend);
   SetAlpha(alpha);
 }
@@ -83,7 +83,7 @@ void TeamChoice() {
   const int own = OwnNumber();
   lan& e = Game.LanType[own];
   if (!HasTeamIcon(e.Team)) return;
-  if (!ButtonHit(Screen.TeamImage[e.Team], 400, 50 * own)) return;
+  if (!ButtonHit(Screens.TeamImage[e.Team], 400, 50 * own)) return;
   e.Team = e.Team == 4 ? 1 : e.Team + 1;
   TeamSend();
 }
@@ -100,20 +100,20 @@ void Table() {
     DrawText(e.Name, 50, y);
     DrawText(std::to_string(e.WinNumber) + "/" + std::to_string(e.LostNumber), 230, y);
     DrawText(e.State, 320, y);
-    if (Instr(e.State, "Ready") > 0 && HasTeamIcon(e.Team)) DrawImage(Screen.TeamImage[e.Team], 400, y - 5, 0);
+    if (Instr(e.State, "Ready") > 0 && HasTeamIcon(e.Team)) DrawImage(Screens.TeamImage[e.Team], 400, y - 5, 0);
   }
   for (int i = 1; i <= 4; ++i)
     DrawText(Game.LanType[i].Id + ":" + Game.LanType[i].State, 900, static_cast<float>(600 + 20 * i));
 }
 
 void HostButtons() {
-  DrawImage(Screen.StartGomb, 100, 650, 0);
-  DrawImage(Screen.ResetGomb, 700, 100, 0);
-  if (ButtonHit(Screen.ResetGomb, 700, 100)) {
+  DrawImage(Screens.StartGomb, 100, 650, 0);
+  DrawImage(Screens.ResetGomb, 700, 100, 0);
+  if (ButtonHit(Screens.ResetGomb, 700, 100)) {
     for (int i = 1; i <= 4; ++i) Game.LanType[i].WinNumber = Game.LanType[i].LostNumber = 0;
     StatSend();
   }
-  if (ButtonHit(Screen.StartGomb, 100, 650)) {
+  if (ButtonHit(Screens.StartGomb, 100, 650)) {
     SendToAll(START_SEND, Game.RaceString);
     Game.HostStarted = 1;
   }
@@ -123,14 +123,14 @@ void HostButtons() {
 
 FrameResult LobbyFrame() {
   Cls();
-  DrawImage(Screen.BackImage1, 0, 200, 0);
+  DrawImage(Screens.BackImage1, 0, 200, 0);
   Net().Update();
-  if (Screen.WantToHost == 1) HostEvents();
+  if (Screens.WantToHost == 1) HostEvents();
   PlayerMessages();
   TableBackground();
   TeamChoice();
   Table();
-  if (Screen.WantToHost == 1) HostButtons();
+  if (Screens.WantToHost == 1) HostButtons();
   EndMenuFrame();
   return Game.HostStarted == 1 ? FRAME_LAST : FRAME_GOES_ON;
 }

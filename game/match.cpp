@@ -36,8 +36,8 @@ void DrawRemoteCell(const std::optional<t_elements>& cell) {
 
 void PowerUpBar() {
   for (const BuyerArray* kind :
-       {&Screen.WormElements, &Screen.NotMoreElements, &Screen.ConfuseElements, &Screen.WindElements,
-        &Screen.FasterElements, &Screen.SlowerElements, &Screen.AntiBlindElements, &Screen.BlindElements}) {
+       {&Screens.WormElements, &Screens.NotMoreElements, &Screens.ConfuseElements, &Screens.WindElements,
+        &Screens.FasterElements, &Screens.SlowerElements, &Screens.AntiBlindElements, &Screens.BlindElements}) {
     const auto& e = (*kind)[0];
     if (e) DrawImage(e->ElementImage, static_cast<float>(e->x), static_cast<float>(e->y), 0);
   }
@@ -102,7 +102,7 @@ void Results() {
     if (lost) ++Game.LostPlayer;
     if (PalyaID == 0 || (!lost && e.State != "Winner")) continue;
     const float x = static_cast<float>((Game.PalyaToPlayer[PalyaID].Palya - 1) * kSlotPx);
-    DrawImage(lost ? Screen.LooserImage : Screen.WinnerImage, x, kResultY, 0);
+    DrawImage(lost ? Screens.LooserImage : Screens.WinnerImage, x, kResultY, 0);
   }
   Game.InGameMembers = Game.PlayerNumbers - Game.LostPlayer;
 }
@@ -161,7 +161,7 @@ void MatchStart() {
 
 void MatchFrame() {
   Cls();
-  if (Screen.BuyerMode == 1) PowerUpBar();
+  if (Screens.BuyerMode == 1) PowerUpBar();
   Net().Update();
   RosterMessages();
   DrawText("HostIp:" + Game.HVK_HostIP, 0, 600);
@@ -186,7 +186,7 @@ void MatchFrame() {
   WinTest();
   StatusTexts();
   Flip(-1);
-  if (Screen.MatchFrameHook) Screen.MatchFrameHook();
+  if (Screens.MatchFrameHook) Screens.MatchFrameHook();
 }
 
 void Match() {
@@ -206,4 +206,4 @@ ScreenResult EndOfMatch() {
   return KeyHit(KEY_ESCAPE) > 0 ? SCREEN_ENDS_PROGRAM : SCREEN_DONE;
 }
 
-void SetMatchFrameHook(std::function<void()> hook) { Screen.MatchFrameHook = std::move(hook); }
+void SetMatchFrameHook(std::function<void()> hook) { Screens.MatchFrameHook = std::move(hook); }

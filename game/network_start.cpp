@@ -7,14 +7,14 @@
 
 void NetworkStart() {
   LanInit();
-  Net().SetName(Screen.GetNameText);
-  if (Screen.WantToHost == 1) {
+  Net().SetName(Screens.GetNameText);
+  if (Screens.WantToHost == 1) {
     // A failed hosting is not fatal: the host plays alone and nobody can reach it.
     Net().HostTCP(GAME_PORT);
     Game.HVK_HostIP = Net().HostAddress();
     lan& host = Game.LanType[1];
     host.Id = "1";
-    host.Name = Screen.GetNameText;
+    host.Name = Screens.GetNameText;
     host.State = "Ready";
     host.Team = 1;
     Game.PlayerNumber = "1";

@@ -85,4 +85,4 @@ struct ScreenState {
 };
 
 // The screens' state in use; ResetGameState (game_state.h) puts it back with the game's.
-extern ScreenState Screen;
+extern ScreenState Screens;

@@ -30,33 +30,33 @@ const ImageFile kImages[] = {
     {&Game.SImage, ".\\image\\s.png"},
     {&Game.TBlockImage, ".\\image\\t.png"},
     {&Game.ZImage, ".\\image\\z.png"},
-    {&Screen.INagyImage, ".\\image\\inagy.png"},
-    {&Screen.JNagyImage, ".\\image\\jnagy.png"},
-    {&Screen.LNagyImage, ".\\image\\lnagy.png"},
-    {&Screen.ONagyImage, ".\\image\\onagy.png"},
-    {&Screen.SNagyImage, ".\\image\\snagy.png"},
-    {&Screen.TNagyImage, ".\\image\\tnagy.png"},
-    {&Screen.ZNagyImage, ".\\image\\znagy.png"},
+    {&Screens.INagyImage, ".\\image\\inagy.png"},
+    {&Screens.JNagyImage, ".\\image\\jnagy.png"},
+    {&Screens.LNagyImage, ".\\image\\lnagy.png"},
+    {&Screens.ONagyImage, ".\\image\\onagy.png"},
+    {&Screens.SNagyImage, ".\\image\\snagy.png"},
+    {&Screens.TNagyImage, ".\\image\\tnagy.png"},
+    {&Screens.ZNagyImage, ".\\image\\znagy.png"},
     {&Game.UImage, ".\\image\\u.png"},
-    {&Screen.ConnectTableImage, ".\\image\\ConnectTable.png"},
-    {&Screen.EgerImage, ".\\image\\eger.png"},
-    {&Screen.EgerHegyImage, ".\\image\\egerhegy.png"},
-    {&Screen.JoinGomb, ".\\image\\JoinGomb1.png"},
-    {&Screen.StartGomb, ".\\image\\StartGomb1.png"},
-    {&Screen.HostGomb, ".\\image\\HostGomb1.png"},
+    {&Screens.ConnectTableImage, ".\\image\\ConnectTable.png"},
+    {&Screens.EgerImage, ".\\image\\eger.png"},
+    {&Screens.EgerHegyImage, ".\\image\\egerhegy.png"},
+    {&Screens.JoinGomb, ".\\image\\JoinGomb1.png"},
+    {&Screens.StartGomb, ".\\image\\StartGomb1.png"},
+    {&Screens.HostGomb, ".\\image\\HostGomb1.png"},
     {&Game.Palya1Image, ".\\image\\palya.png"},
     {&Game.PrevImage, ".\\image\\prev.png"},
-    {&Screen.BackImage1, ".\\image\\TitleApa.png"},
-    {&Screen.MsgBoxImage, ".\\image\\MessageBox.png"},
-    {&Screen.OkGombImage, ".\\image\\OkGomb.png"},
-    {&Screen.LooserImage, ".\\image\\Looser.png"},
-    {&Screen.WinnerImage, ".\\image\\Winner.png"},
-    {&Screen.MStartGameImage, ".\\image\\menu\\StartGame1.png"},
-    {&Screen.MOptionsImage, ".\\image\\menu\\Options1.png"},
-    {&Screen.MExitImage, ".\\image\\menu\\Exit1.png"},
-    {&Screen.MBuyerImage, ".\\image\\menu\\Buyer1.png"},
-    {&Screen.MSuckerImage, ".\\image\\menu\\Sucker1.png"},
-    {&Screen.ResetGomb, ".\\image\\reset.png"},
+    {&Screens.BackImage1, ".\\image\\TitleApa.png"},
+    {&Screens.MsgBoxImage, ".\\image\\MessageBox.png"},
+    {&Screens.OkGombImage, ".\\image\\OkGomb.png"},
+    {&Screens.LooserImage, ".\\image\\Looser.png"},
+    {&Screens.WinnerImage, ".\\image\\Winner.png"},
+    {&Screens.MStartGameImage, ".\\image\\menu\\StartGame1.png"},
+    {&Screens.MOptionsImage, ".\\image\\menu\\Options1.png"},
+    {&Screens.MExitImage, ".\\image\\menu\\Exit1.png"},
+    {&Screens.MBuyerImage, ".\\image\\menu\\Buyer1.png"},
+    {&Screens.MSuckerImage, ".\\image\\menu\\Sucker1.png"},
+    {&Screens.ResetGomb, ".\\image\\reset.png"},
 };
 
 // The power-up kinds in the order of the bar, left to right.
@@ -67,14 +67,14 @@ struct PowerUpKind {
   int x;
 };
 const PowerUpKind kPowerUps[] = {
-    {&Screen.BlindImage, ".\\image\\blind.png", &Screen.BlindElements, 0},
-    {&Screen.AntiBlindImage, ".\\image\\antiblind.png", &Screen.AntiBlindElements, 60},
-    {&Screen.SlowerImage, ".\\image\\slower.png", &Screen.SlowerElements, 120},
-    {&Screen.FasterImage, ".\\image\\faster.png", &Screen.FasterElements, 180},
-    {&Screen.WindImage, ".\\image\\wind.png", &Screen.WindElements, 240},
-    {&Screen.ConfuseImage, ".\\image\\confuse.png", &Screen.ConfuseElements, 300},
-    {&Screen.NotMoreImage, ".\\image\\notmore.png", &Screen.NotMoreElements, 360},
-    {&Screen.WormImage, ".\\image\\worm.png", &Screen.WormElements, 420},
+    {&Screens.BlindImage, ".\\image\\blind.png", &Screens.BlindElements, 0},
+    {&Screens.AntiBlindImage, ".\\image\\antiblind.png", &Screens.AntiBlindElements, 60},
+    {&Screens.SlowerImage, ".\\image\\slower.png", &Screens.SlowerElements, 120},
+    {&Screens.FasterImage, ".\\image\\faster.png", &Screens.FasterElements, 180},
+    {&Screens.WindImage, ".\\image\\wind.png", &Screens.WindElements, 240},
+    {&Screens.ConfuseImage, ".\\image\\confuse.png", &Screens.ConfuseElements, 300},
+    {&Screens.NotMoreImage, ".\\image\\notmore.png", &Screens.NotMoreElements, 360},
+    {&Screens.WormImage, ".\\image\\worm.png", &Screens.WormElements, 420},
 };
 constexpr int BAR_Y = 708;
 constexpr int OFF_SCREEN_Y = -200;
@@ -122,11 +122,11 @@ bool StartUp() {
     if (!Load(*f.image, f.path, &images)) return false;
   ResetTimers();
   HideMouse();
-  Screen.GetHostIPText = DEFAULT_HOST_IP;
+  Screens.GetHostIPText = DEFAULT_HOST_IP;
   for (int c = 1; c <= 255; ++c)
     if (!Load(Game.FontImage[c], GlyphFile(c), &images)) return false;
   for (int n = 1; n <= 4; ++n)
-    if (!Load(Screen.TeamImage[n], TeamFile(n), &images)) return false;
+    if (!Load(Screens.TeamImage[n], TeamFile(n), &images)) return false;
   // The title animation's state and the power-up arrays were emptied with the tables.
   SeedRnd(MilliSecs());
   return true;

@@ -41,9 +41,9 @@ bool Ready(FakeClock& clock, RecordingNet& net) {
   SetClock(&clock);
   SetGameNet(&net);
   if (!StartUp() || !BuyerSetup()) return false;
-  Screen.BuyerMode = 1;
-  Screen.WantToHost = 1;
-  Screen.GetNameText = "Anna";
+  Screens.BuyerMode = 1;
+  Screens.WantToHost = 1;
+  Screens.GetNameText = "Anna";
   NetworkStart();
   for (int i = 2; i <= 4; ++i)
     Game.LanType[i] = lan{std::to_string(i), "Player" + std::to_string(i), "Ready", i, 0, 0, 0};

@@ -48,11 +48,11 @@ bool CellsSound(const ElemCells& cells, const CellTables& t) {
 
 }  // namespace
 
-StateCopy::StateCopy() : game_(Game), screen_(Screen) {}
+StateCopy::StateCopy() : game_(Game), screen_(Screens) {}
 
 void StateCopy::PutBack() const {
   Game = game_;
-  Screen = screen_;
+  Screens = screen_;
 }
 
 bool StateSound() {

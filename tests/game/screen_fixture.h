@@ -102,9 +102,9 @@ class ScreenTest : public ::testing::Test {
 
  private:
   static bool TipClear(const TImagePtr& image, int px, int py) {
-    for (int ty = 0; ty < Screen.EgerHegyImage->height; ++ty) {
-      for (int tx = 0; tx < Screen.EgerHegyImage->width; ++tx) {
-        if (Screen.EgerHegyImage->Alpha(tx, ty) == 0) continue;
+    for (int ty = 0; ty < Screens.EgerHegyImage->height; ++ty) {
+      for (int tx = 0; tx < Screens.EgerHegyImage->width; ++tx) {
+        if (Screens.EgerHegyImage->Alpha(tx, ty) == 0) continue;
         const int ix = px + tx, iy = py + ty;
         if (ix < image->width && iy < image->height && image->Alpha(ix, iy) > 0) return false;
       }

@@ -17,9 +17,9 @@ using Join = RecordingNet::JoinOutcome;
 
 class ConnectScreenTest : public ScreenTest {
  protected:
-  static std::pair<int, int> HostButton() { return On(Screen.HostGomb, 100, 650); }
-  static std::pair<int, int> JoinButton() { return On(Screen.JoinGomb, 100, 700); }
-  static std::pair<int, int> OkButton() { return On(Screen.OkGombImage, 600, 400); }
+  static std::pair<int, int> HostButton() { return On(Screens.HostGomb, 100, 650); }
+  static std::pair<int, int> JoinButton() { return On(Screens.JoinGomb, 100, 700); }
+  static std::pair<int, int> OkButton() { return On(Screens.OkGombImage, 600, 400); }
   // Runs n frames of the screen, none of which may end the program.
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) ASSERT_EQ(ConnectFrame(), FRAME_GOES_ON) << "frame " << i;
@@ -55,9 +55,9 @@ TEST_F(ConnectScreenTest, HostEndsTheScreenAfterItsFrameWithoutAskingForEscape) 
   AfterFrames({[] { PressKey(KEY_ESCAPE); }});
   EXPECT_EQ(ConnectScreen(), SCREEN_DONE);
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(Screen.start, 1);
-  EXPECT_EQ(Screen.WantToHost, 1);
-  EXPECT_EQ(Screen.GetHostIPText, DEFAULT_HOST_IP);  // the keys were flushed before the typing step
+  EXPECT_EQ(Screens.start, 1);
+  EXPECT_EQ(Screens.WantToHost, 1);
+  EXPECT_EQ(Screens.GetHostIPText, DEFAULT_HOST_IP);  // the keys were flushed before the typing step
   EXPECT_TRUE(net.joins.empty());
   EXPECT_TRUE(net.SentAll().empty());
   EXPECT_EQ(KeyHit(KEY_ESCAPE), 1);  // left for whatever follows
@@ -65,7 +65,7 @@ TEST_F(ConnectScreenTest, HostEndsTheScreenAfterItsFrameWithoutAskingForEscape) 
 
 TEST_F(ConnectScreenTest, AJoinThatSucceedsSendsTheNameAndEndsTheScreen) {
   net.joinOutcomes = {Join::Joins};
-  Screen.GetHostIPText = "10.1.2.3";
+  Screens.GetHostIPText = "10.1.2.3";
   Click(JoinButton());
   EXPECT_EQ(ConnectScreen(), SCREEN_DONE);
   EXPECT_EQ(shown, 1);
@@ -75,48 +75,48 @@ TEST_F(ConnectScreenTest, AJoinThatSucceedsSendsTheNameAndEndsTheScreen) {
   EXPECT_EQ(net.joins[0].localPort, 0);
   EXPECT_EQ(net.joins[0].autoJoin, 1);
   EXPECT_EQ(net.joins[0].timeoutSec, 25.0f);
-  EXPECT_EQ(Screen.start, 1);
-  EXPECT_EQ(Screen.WantToHost, 0);
+  EXPECT_EQ(Screens.start, 1);
+  EXPECT_EQ(Screens.WantToHost, 0);
   EXPECT_EQ(Game.KellKuldeni, 1);
   ASSERT_EQ(net.SentAll().size(), 1u);
   EXPECT_EQ(net.SentAll()[0].code, JOIN_SEND);
   EXPECT_EQ(net.SentAll()[0].data, "Player");  // the untouched name
   EXPECT_EQ(net.SentAll()[0].onlyTo, 0);
   EXPECT_EQ(net.SentAll()[0].notTo, 0);
-  EXPECT_EQ(Screen.Message.kell, 0);
+  EXPECT_EQ(Screens.Message.kell, 0);
 }
 
 TEST_F(ConnectScreenTest, AFailedJoinShowsTheMessageBoxUntilOkThenAJoinCanBeTriedAgain) {
   net.joinOutcomes = {Join::Fails, Join::Joins};
-  Screen.GetNameText = "Anna";
+  Screens.GetNameText = "Anna";
   Click(JoinButton());
   Frames(1);
-  EXPECT_EQ(Screen.Message.kell, 1);
-  EXPECT_EQ(Screen.Message.Caption, "Connect Error");
-  EXPECT_EQ(Screen.Message.Text, "Host Not Found");
-  EXPECT_EQ(Screen.start, 0);
+  EXPECT_EQ(Screens.Message.kell, 1);
+  EXPECT_EQ(Screens.Message.Caption, "Connect Error");
+  EXPECT_EQ(Screens.Message.Text, "Host Not Found");
+  EXPECT_EQ(Screens.start, 0);
   EXPECT_TRUE(net.SentAll().empty());
   // The box and its OK button are shown.
   const auto [okx, oky] = OkButton();
-  EXPECT_EQ(At(okx, oky), ColourOf(Screen.OkGombImage, okx - 600, oky - 400));
-  EXPECT_EQ(At(200 + 300, 200 + 240), ColourOf(Screen.MsgBoxImage, 300, 240));
+  EXPECT_EQ(At(okx, oky), ColourOf(Screens.OkGombImage, okx - 600, oky - 400));
+  EXPECT_EQ(At(200 + 300, 200 + 240), ColourOf(Screens.MsgBoxImage, 300, 240));
 
   // Host and Join are not tested while the box is shown.
   Click(HostButton());
   Frames(1);
   Click(JoinButton());
   Frames(1);
-  EXPECT_EQ(Screen.start, 0);
+  EXPECT_EQ(Screens.start, 0);
   EXPECT_EQ(net.joins.size(), 1u);
 
   Click(OkButton());
   Frames(1);
-  EXPECT_EQ(Screen.Message.kell, 0);
+  EXPECT_EQ(Screens.Message.kell, 0);
   EXPECT_EQ(At(okx, oky), 0u);  // gone from the frame of the click already
 
   Click(JoinButton());
   Frames(1);
-  EXPECT_EQ(Screen.start, 1);
+  EXPECT_EQ(Screens.start, 1);
   EXPECT_EQ(net.joins.size(), 2u);
   EXPECT_EQ(net.SentData(JOIN_SEND), std::vector<std::string>{"Anna"});
 }
@@ -147,18 +147,18 @@ TEST_F(ConnectScreenTest, EscapeEndsTheProgramInEveryState) {
   Click(JoinButton());
   AfterFrames({[] { PressKey(KEY_ESCAPE); }});
   EXPECT_EQ(ConnectScreen(), SCREEN_ENDS_PROGRAM);
-  EXPECT_EQ(Screen.Message.kell, 1);
+  EXPECT_EQ(Screens.Message.kell, 1);
 
   // Typed as a character (the frame reads it while no box is shown).
-  Screen.Message.kell = 0;
+  Screens.Message.kell = 0;
   InjectText("\x1b");
   EXPECT_EQ(ConnectFrame(), FRAME_ENDS_PROGRAM);
-  EXPECT_EQ(Screen.start, 0);
+  EXPECT_EQ(Screens.start, 0);
 }
 
 TEST_F(ConnectScreenTest, CharactersTypedWhileTheMessageBoxIsShownAreDroppedOnOk) {
   net.joinOutcomes = {Join::Fails};
-  Screen.GetHostIPText = "10.0.0.";
+  Screens.GetHostIPText = "10.0.0.";
   Click(JoinButton());
   Frames(1);
   InjectText("abc");
@@ -167,7 +167,7 @@ TEST_F(ConnectScreenTest, CharactersTypedWhileTheMessageBoxIsShownAreDroppedOnOk
   Frames(1);
   InjectText("9");
   Frames(3);
-  EXPECT_EQ(Screen.GetHostIPText, "10.0.0.9");
+  EXPECT_EQ(Screens.GetHostIPText, "10.0.0.9");
 }
 
 // Each row: the box chosen (Mitir before), the characters typed, the text before and after.
@@ -193,9 +193,9 @@ TEST_F(ConnectScreenTest, TheEntryBoxesTakeWhatTheyMay) {
       {"separators in an address", "IP", "", "1,2;3", "1,2;3"},
   };
   for (const TypingCase& c : cases) {
-    Screen.Mitir = c.mitir;
-    std::string& box = c.mitir == "NAME" ? Screen.GetNameText : Screen.GetHostIPText;
-    std::string& other = c.mitir == "NAME" ? Screen.GetHostIPText : Screen.GetNameText;
+    Screens.Mitir = c.mitir;
+    std::string& box = c.mitir == "NAME" ? Screens.GetNameText : Screens.GetHostIPText;
+    std::string& other = c.mitir == "NAME" ? Screens.GetHostIPText : Screens.GetNameText;
     box = c.before;
     other = "other";
     int frames = 0;
@@ -214,10 +214,10 @@ TEST_F(ConnectScreenTest, TheEntryBoxesTakeWhatTheyMay) {
 }
 
 TEST_F(ConnectScreenTest, OneCharacterIsTakenPerFrame) {
-  Screen.GetHostIPText = "";
+  Screens.GetHostIPText = "";
   InjectText("abc");
   Frames(2);
-  EXPECT_EQ(Screen.GetHostIPText, "ab");
+  EXPECT_EQ(Screens.GetHostIPText, "ab");
 }
 
 TEST_F(ConnectScreenTest, AClickChoosesTheBoxOnlyStrictlyInsideItsArea) {
@@ -230,44 +230,44 @@ TEST_F(ConnectScreenTest, AClickChoosesTheBoxOnlyStrictlyInsideItsArea) {
       {451, 651, "NAME"}, {699, 679, "NAME"}, {600, 680, "-"}, {600, 650, "-"}, {600, 690, "-"}, {300, 710, "-"},
   };
   for (const Case& c : cases) {
-    Screen.Mitir = "-";
+    Screens.Mitir = "-";
     Click(c.x, c.y);
     Frames(1);
-    EXPECT_EQ(Screen.Mitir, c.mitir) << c.x << "," << c.y;
+    EXPECT_EQ(Screens.Mitir, c.mitir) << c.x << "," << c.y;
   }
   // A click taken by a button chooses nothing.
-  Screen.Mitir = "-";
+  Screens.Mitir = "-";
   net.joinOutcomes = {Join::Fails};
   Click(JoinButton());
   Frames(1);
-  EXPECT_EQ(Screen.Mitir, "-");
+  EXPECT_EQ(Screens.Mitir, "-");
 }
 
 TEST_F(ConnectScreenTest, AnEmptyNameIsSentAsPlayer) {
   net.joinOutcomes = {Join::Joins};
-  Screen.Mitir = "NAME";
-  Screen.GetNameText = "Al";
+  Screens.Mitir = "NAME";
+  Screens.GetNameText = "Al";
   PressKey(KEY_BACKSPACE);
   PressKey(KEY_BACKSPACE);
   Frames(2);
-  ASSERT_EQ(Screen.GetNameText, "");
+  ASSERT_EQ(Screens.GetNameText, "");
   Click(JoinButton());
   Frames(1);
   EXPECT_EQ(net.SentData(JOIN_SEND), std::vector<std::string>{"Player"});
-  EXPECT_EQ(Screen.GetNameText, "Player");
+  EXPECT_EQ(Screens.GetNameText, "Player");
 }
 
 TEST_F(ConnectScreenTest, AHostWithAnEmptyNameBecomesPlayer) {
-  Screen.GetNameText = "";
+  Screens.GetNameText = "";
   Click(HostButton());
   Frames(1);
-  EXPECT_EQ(Screen.start, 1);
-  EXPECT_EQ(Screen.GetNameText, "Player");
+  EXPECT_EQ(Screens.start, 1);
+  EXPECT_EQ(Screens.GetNameText, "Player");
 }
 
 TEST_F(ConnectScreenTest, TheBoxesShowTheTypedTextScaledFromTheirCorners) {
-  Screen.GetHostIPText = "10.0.0.1";
-  Screen.GetNameText = "W@x";
+  Screens.GetHostIPText = "10.0.0.1";
+  Screens.GetNameText = "W@x";
   Frames(1);
   ExpectBox(700, "10.0.0.1");
   ExpectBox(650, "W@x");

@@ -16,11 +16,11 @@ class Lobby_ : public LobbyMatchTest {
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) ASSERT_EQ(LobbyFrame(), FRAME_GOES_ON) << "frame " << i;
   }
-  static std::pair<int, int> StartButton() { return On(Screen.StartGomb, 100, 650); }
-  static std::pair<int, int> ResetButton() { return On(Screen.ResetGomb, 700, 100); }
+  static std::pair<int, int> StartButton() { return On(Screens.StartGomb, 100, 650); }
+  static std::pair<int, int> ResetButton() { return On(Screens.ResetGomb, 700, 100); }
   static std::pair<int, int> OwnTeamIcon() {
     const int team = Game.LanType[OwnNumber()].Team;
-    return On(Screen.TeamImage[team], 400, 50 * OwnNumber());
+    return On(Screens.TeamImage[team], 400, 50 * OwnNumber());
   }
   static std::vector<int> Teams() {
     std::vector<int> t;
@@ -54,7 +54,7 @@ TEST_F(Lobby_, AFailedHostingStillEntersTheHostAsPlayer1) {
 }
 
 TEST_F(Lobby_, NetworkStartOfAJoinerOnlyNamesItself) {
-  Screen.start = 1;
+  Screens.start = 1;
   StartAsJoiner("Anna");
   EXPECT_EQ(net.namesSet, std::vector<std::string>{"Anna"});
   EXPECT_TRUE(net.hostPorts.empty());
@@ -75,19 +75,19 @@ TEST_F(Lobby_, ALoneHostSeesItselfReadyOnTeam1AndThreeEmptyEntries) {
   EXPECT_TRUE(TextAt(s, "Player ", 50, 50));
   EXPECT_TRUE(TextAt(s, "0/0 ", 230, 50));
   EXPECT_TRUE(TextAt(s, "Ready ", 320, 50));
-  EXPECT_TRUE(ImageAt(s, Screen.TeamImage[1], 400, 45));
+  EXPECT_TRUE(ImageAt(s, Screens.TeamImage[1], 400, 45));
   for (int i = 2; i <= 4; ++i) {
     SCOPED_TRACE("entry " + std::to_string(i));
     EXPECT_TRUE(TextAt(s, "0 ", 10, 50 * i));
     EXPECT_TRUE(TextAt(s, "Not Connected ", 50, 50 * i));
     EXPECT_TRUE(TextAt(s, "0/0 ", 230, 50 * i));
     EXPECT_TRUE(TextAt(s, "None ", 320, 50 * i));
-    for (int t = 1; t <= 4; ++t) EXPECT_FALSE(ImageAt(s, Screen.TeamImage[t], 400, 50 * i - 5)) << "team " << t;
+    for (int t = 1; t <= 4; ++t) EXPECT_FALSE(ImageAt(s, Screens.TeamImage[t], 400, 50 * i - 5)) << "team " << t;
   }
   EXPECT_TRUE(TextAt(s, "1:Ready ", 900, 620));
   for (int y : {640, 660, 680}) EXPECT_TRUE(TextAt(s, "0:None ", 900, y));
-  EXPECT_TRUE(ImageAt(s, Screen.StartGomb, 100, 650));
-  EXPECT_TRUE(ImageAt(s, Screen.ResetGomb, 700, 100));
+  EXPECT_TRUE(ImageAt(s, Screens.StartGomb, 100, 650));
+  EXPECT_TRUE(ImageAt(s, Screens.ResetGomb, 700, 100));
 }
 
 TEST_F(Lobby_, ATeamIconIsDrawnOnlyForAnEntryThatIsReady) {
@@ -102,8 +102,8 @@ TEST_F(Lobby_, ATeamIconIsDrawnOnlyForAnEntryThatIsReady) {
     Frames(1);
     const Shot s = Grab();
     for (int i = 2; i <= 4; ++i)
-      EXPECT_EQ(static_cast<bool>(ImageAt(s, Screen.TeamImage[i], 400, 50 * i - 5)), c.icon) << i;
-    EXPECT_TRUE(ImageAt(s, Screen.TeamImage[1], 400, 45));
+      EXPECT_EQ(static_cast<bool>(ImageAt(s, Screens.TeamImage[i], 400, 50 * i - 5)), c.icon) << i;
+    EXPECT_TRUE(ImageAt(s, Screens.TeamImage[1], 400, 45));
   }
 }
 
@@ -116,8 +116,8 @@ TEST_F(Lobby_, TheTableBackgroundIsBlendedAtFourFifthsAndTheDrawingStateRestored
   EXPECT_EQ(GetAlpha(), 1.0f);
   // A spot of the table with no text and nothing behind it but black.
   const int ix = 440, iy = 150;
-  ASSERT_EQ(Screen.ConnectTableImage->Alpha(ix, iy), 255);
-  const uint32_t want = ColourOf(Screen.ConnectTableImage, ix, iy), got = Grab().At(1 + ix, 1 + iy);
+  ASSERT_EQ(Screens.ConnectTableImage->Alpha(ix, iy), 255);
+  const uint32_t want = ColourOf(Screens.ConnectTableImage, ix, iy), got = Grab().At(1 + ix, 1 + iy);
   for (int shift : {16, 8, 0}) {
     const int w = (want >> shift) & 255, g = (got >> shift) & 255;
     EXPECT_NEAR(g, w * 0.8, 2.0) << "channel at bit " << shift;
@@ -130,8 +130,8 @@ TEST_F(Lobby_, AJoinerHasNoButtonsAndNoIconBeforeItsNumber) {
   Click(420, 20);
   Frames(1);
   const Shot s = Grab();
-  EXPECT_FALSE(ImageAt(s, Screen.StartGomb, 100, 650));
-  EXPECT_FALSE(ImageAt(s, Screen.ResetGomb, 700, 100));
+  EXPECT_FALSE(ImageAt(s, Screens.StartGomb, 100, 650));
+  EXPECT_FALSE(ImageAt(s, Screens.ResetGomb, 700, 100));
   EXPECT_TRUE(TextAt(s, "0:None ", 900, 620));
   EXPECT_TRUE(net.SentAll().empty());
 }
@@ -145,14 +145,14 @@ TEST_F(Lobby_, TheOwnTeamIconCyclesThroughTheFourTeamsSendingEachChoice) {
     teams.push_back(Game.LanType[1].Team);
     MoveTo(1010, 5);  // the cursor off the icon
     Frames(1);
-    EXPECT_TRUE(ImageAt(Grab(), Screen.TeamImage[Game.LanType[1].Team], 400, 45)) << "click " << k;
+    EXPECT_TRUE(ImageAt(Grab(), Screens.TeamImage[Game.LanType[1].Team], 400, 45)) << "click " << k;
   }
   EXPECT_EQ(teams, (std::vector<int>{2, 3, 4, 1}));
   EXPECT_EQ(net.SentData(TEAM_SEND),
             (std::vector<std::string>{Record("1", "Player", "Ready", 2), Record("1", "Player", "Ready", 3),
                                       Record("1", "Player", "Ready", 4), Record("1", "Player", "Ready", 1)}));
   // A click beside the icon changes nothing.
-  Click(OnTransparent(Screen.TeamImage[1], 400, 50));
+  Click(OnTransparent(Screens.TeamImage[1], 400, 50));
   Frames(1);
   EXPECT_EQ(Game.LanType[1].Team, 1);
   EXPECT_EQ(net.SentData(TEAM_SEND).size(), 4u);
@@ -164,7 +164,7 @@ TEST_F(Lobby_, AJoinersIconIsTestedInItsOwnRowAndATeamWithoutAnIconCannotBeClick
   Frames(1);
   ASSERT_EQ(Game.PlayerNumber, "3");
   Game.LanType[3] = lan{"3", "Anna", "Ready", 3, 0, 0, 0};
-  Click(On(Screen.TeamImage[3], 400, 150));
+  Click(On(Screens.TeamImage[3], 400, 150));
   Frames(1);
   EXPECT_EQ(Game.LanType[3].Team, 4);
   EXPECT_EQ(net.SentData(TEAM_SEND), std::vector<std::string>{Record("3", "Anna", "Ready", 4)});
@@ -172,11 +172,11 @@ TEST_F(Lobby_, AJoinersIconIsTestedInItsOwnRowAndATeamWithoutAnIconCannotBeClick
   // A team number that no icon shows, as a peer's record may carry: no icon, nothing to click.
   net.ClearSent();
   Game.LanType[3].Team = 9;
-  Click(On(Screen.TeamImage[1], 400, 150));
+  Click(On(Screens.TeamImage[1], 400, 150));
   Frames(1);
   EXPECT_EQ(Game.LanType[3].Team, 9);
   EXPECT_TRUE(net.SentAll().empty());
-  for (int t = 1; t <= 4; ++t) EXPECT_FALSE(ImageAt(Grab(), Screen.TeamImage[t], 400, 145)) << t;
+  for (int t = 1; t <= 4; ++t) EXPECT_FALSE(ImageAt(Grab(), Screens.TeamImage[t], 400, 145)) << t;
 }
 
 TEST_F(Lobby_, ANewcomerGetsItsNumberThenTheRosterThenTheRosterWithItsName) {

@@ -40,7 +40,7 @@ class Match_ : public LobbyMatchTest {
       if (!e.state.empty()) Game.LanType[i] = lan{std::to_string(i), "P" + std::to_string(i), e.state, e.team, 0, 0, 0};
     }
     if (own != 1) {
-      Screen.WantToHost = 0;
+      Screens.WantToHost = 0;
       Game.HVK_HostIP.clear();
     }
     Game.PlayerNumber = std::to_string(own);
@@ -162,17 +162,17 @@ TEST_F(Match_, TheLoserMarkComesInTheFrameOfTheRecordAndTheWinnerMarkInTheNext) 
   Says(2, "In game");
   Says(2, "Lost");
   Shot s = Grab();
-  EXPECT_TRUE(ImageAt(s, Screen.LooserImage, 240, 100));
-  EXPECT_FALSE(ImageAt(s, Screen.WinnerImage, 0, 100));
+  EXPECT_TRUE(ImageAt(s, Screens.LooserImage, 240, 100));
+  EXPECT_FALSE(ImageAt(s, Screens.WinnerImage, 0, 100));
   EXPECT_TRUE(TextAt(s, "Lostplayer:1 ", 900, 600));
   EXPECT_TRUE(TextAt(s, "InGameMembers:1", 900, 650));
   EXPECT_TRUE(TextAt(s, "TeamMembers:1 ", 900, 585));
   EXPECT_EQ(Game.LanType[1].State, "Winner");
   MatchFrame();
   s = Grab();
-  EXPECT_TRUE(ImageAt(s, Screen.WinnerImage, 0, 100));
-  EXPECT_TRUE(ImageAt(s, Screen.LooserImage, 240, 100));
-  EXPECT_FALSE(ImageAt(s, Screen.LooserImage, 480, 100));
+  EXPECT_TRUE(ImageAt(s, Screens.WinnerImage, 0, 100));
+  EXPECT_TRUE(ImageAt(s, Screens.LooserImage, 240, 100));
+  EXPECT_FALSE(ImageAt(s, Screens.LooserImage, 480, 100));
 }
 
 TEST_F(Match_, ResultMarksLieOverTheSlotThatShowsThePlayer) {
@@ -185,10 +185,10 @@ TEST_F(Match_, ResultMarksLieOverTheSlotThatShowsThePlayer) {
     Begin(c.own, all);
     Says(c.loser, "Lost");
     const Shot s = Grab();
-    EXPECT_TRUE(ImageAt(s, Screen.LooserImage, c.x, 100));
+    EXPECT_TRUE(ImageAt(s, Screens.LooserImage, c.x, 100));
     for (int x : {0, 240, 480, 720})
       if (x != c.x) {
-        EXPECT_FALSE(ImageAt(s, Screen.LooserImage, x, 100)) << x;
+        EXPECT_FALSE(ImageAt(s, Screens.LooserImage, x, 100)) << x;
       }
   }
 }
@@ -228,7 +228,7 @@ TEST_F(Match_, ATopOutIsAnnouncedOnceAndTheOwnPieceStops) {
   EXPECT_EQ(Drawn(Game.Elem), cells);
   EXPECT_EQ(OwnStatesSent(), std::vector<std::string>{"Lost"});
   EXPECT_EQ(Game.LanType[1].State, "Lost");
-  EXPECT_TRUE(ImageAt(Grab(), Screen.LooserImage, 0, 100));
+  EXPECT_TRUE(ImageAt(Grab(), Screens.LooserImage, 0, 100));
 }
 
 // Each row: the team of the player who sends 2 rows, the own state of play, whether they come.
@@ -373,13 +373,13 @@ TEST_F(Match_, ThePowerUpBarIsShownOnlyInTheBuyerMode) {
   ASSERT_TRUE(BuyerSetup());
   Begin(1, {Entry{"Ready", 1}, Entry{}, Entry{}, Entry{}});
   MatchFrame();
-  EXPECT_FALSE(ImageAt(Grab(), Screen.WormImage, 420, 708, 716 - 708));
-  Screen.BuyerMode = 1;
+  EXPECT_FALSE(ImageAt(Grab(), Screens.WormImage, 420, 708, 716 - 708));
+  Screens.BuyerMode = 1;
   MatchFrame();
   const Shot s = Grab();
   const std::pair<TImagePtr, int> bar[] = {
-      {Screen.BlindImage, 0},  {Screen.AntiBlindImage, 60}, {Screen.SlowerImage, 120},  {Screen.FasterImage, 180},
-      {Screen.WindImage, 240}, {Screen.ConfuseImage, 300},  {Screen.NotMoreImage, 360}, {Screen.WormImage, 420}};
+      {Screens.BlindImage, 0},  {Screens.AntiBlindImage, 60}, {Screens.SlowerImage, 120},  {Screens.FasterImage, 180},
+      {Screens.WindImage, 240}, {Screens.ConfuseImage, 300},  {Screens.NotMoreImage, 360}, {Screens.WormImage, 420}};
   // Below the line "PlayerNum:", which is written over the bar's top.
   for (const auto& [image, x] : bar) EXPECT_TRUE(ImageAt(s, image, x, 708, 716 - 708)) << x;
 }
@@ -463,7 +463,7 @@ TEST_F(Match_, TheProgramGoesFromLobbyToMatchAndBackUntilEscapeInTheLobby) {
   int lobbyFrames = 0, matchFrames = 0;
   SetMenuFrameHook([&] {
     ++lobbyFrames;
-    if (lobbyFrames == 1) Click(On(Screen.StartGomb, 100, 650));
+    if (lobbyFrames == 1) Click(On(Screens.StartGomb, 100, 650));
     if (lobbyFrames == 3) PressKey(KEY_ESCAPE);
   });
   SetMatchFrameHook([&] {

@@ -32,14 +32,14 @@ class LobbyMatchTest : public ScreenTest {
   // The program as it leaves the connection screen and runs the network start: a host, or
   // a joiner (which has no number until the host's code 7).
   void StartAsHost(const std::string& name = "Player") {
-    Screen.WantToHost = 1;
-    Screen.GetNameText = name;
+    Screens.WantToHost = 1;
+    Screens.GetNameText = name;
     NetworkStart();
     net.ClearSent();
   }
   void StartAsJoiner(const std::string& name = "Anna") {
-    Screen.WantToHost = 0;
-    Screen.GetNameText = name;
+    Screens.WantToHost = 0;
+    Screens.GetNameText = name;
     NetworkStart();
     net.ClearSent();
   }

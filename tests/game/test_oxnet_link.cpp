@@ -39,7 +39,7 @@ class OxNetLinkTest : public oxtest::TcpHostSession {
     }
     ASSERT_NE(port, 0);
     LanInit();
-    Screen.WantToHost = 1;
+    Screens.WantToHost = 1;
     Game.PlayerNumber = "1";
     Game.LanType[1] = lan{"1", "Host", "Ready", 1, 0, 0, 0};
     log.clear();

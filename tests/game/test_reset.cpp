@@ -68,7 +68,7 @@ class ResetReplay : public LobbyMatchTest, public ::testing::WithParamInterface<
     After(2502, [] { InjectText("Zed"); });
     After(2506, [this] {
       every_ = 1;
-      Click(On(Screen.JoinGomb, 100, 700));
+      Click(On(Screens.JoinGomb, 100, 700));
     });
     After(2510, [] { PressKey(KEY_ESCAPE); });
     Result(ConnectScreen());
@@ -77,22 +77,22 @@ class ResetReplay : public LobbyMatchTest, public ::testing::WithParamInterface<
   // A host's lobby where a player joins, names itself, chooses a team and leaves; the host
   // changes its own team and starts the match.
   void LobbyJoinAndLeave() {
-    Click(On(Screen.HostGomb, 100, 650));
+    Click(On(Screens.HostGomb, 100, 650));
     Result(ConnectScreen());
-    Screen.GetNameText = "Zoe";
+    Screens.GetNameText = "Zoe";
     NetworkStart();
     LobbyFrames(2);
     net.QueueNewClient(2, "Anna");
     LobbyFrames(1);
     net.Queue(JOIN_SEND, 2, "Anna");
     LobbyFrames(1);
-    Click(On(Screen.TeamImage[1], 400, 50));
+    Click(On(Screens.TeamImage[1], 400, 50));
     LobbyFrames(1);
     net.Queue(TEAM_SEND, 2, Record("2", "Anna", "Ready", 3));
     LobbyFrames(1);
     net.QueueDisconnect(2);
     LobbyFrames(2);
-    Click(On(Screen.StartGomb, 100, 650));
+    Click(On(Screens.StartGomb, 100, 650));
     LobbyFrames(1);
   }
 
@@ -102,12 +102,12 @@ class ResetReplay : public LobbyMatchTest, public ::testing::WithParamInterface<
   void PausedMatch() {
     Menus(true);
     net.joinOutcomes = {RecordingNet::JoinOutcome::Joins};
-    Click(On(Screen.JoinGomb, 100, 700));
+    Click(On(Screens.JoinGomb, 100, 700));
     Result(ConnectScreen());
     NetworkStart();
     // A click on the first row's icon before the own number is known takes nothing.
     net.Queue(STAT_SEND, 1, Record("1", "Zoe", "Ready", 1) + Record("2", "Anna", "Ready", 2) + Empty() + Empty());
-    Click(On(Screen.TeamImage[1], 400, 50));
+    Click(On(Screens.TeamImage[1], 400, 50));
     LobbyFrames(1);
     net.Queue(PLAYERNUMBER_SEND, 1, "2");
     LobbyFrames(1);
@@ -131,9 +131,9 @@ class ResetReplay : public LobbyMatchTest, public ::testing::WithParamInterface<
   // another team, shows its piece and board, and sends three rows. Escape ends the match.
   void ClearingLanding() {
     Menus(false);
-    Click(On(Screen.HostGomb, 100, 650));
+    Click(On(Screens.HostGomb, 100, 650));
     Result(ConnectScreen());
-    Screen.GetNameText = "Zoe";
+    Screens.GetNameText = "Zoe";
     NetworkStart();
     Game.LanType[2] = lan{"2", "Anna", "Ready", 2, 0, 0, 0};
     Game.RaceString = std::string(1000, 'O');
@@ -164,14 +164,14 @@ class ResetReplay : public LobbyMatchTest, public ::testing::WithParamInterface<
   // when `buyer`; the bar's icons are loaded after it when that mode is chosen.
   void Menus(bool buyer) {
     if (buyer) {
-      Click(On(Screen.MOptionsImage, 250, 250));
-      After(1, [] { Click(On(Screen.MBuyerImage, 300, 250)); });
-      After(2, [] { Click(On(Screen.MStartGameImage, 150, 100)); });
+      Click(On(Screens.MOptionsImage, 250, 250));
+      After(1, [] { Click(On(Screens.MBuyerImage, 300, 250)); });
+      After(2, [] { Click(On(Screens.MStartGameImage, 150, 100)); });
     } else {
-      Click(On(Screen.MStartGameImage, 150, 100));
+      Click(On(Screens.MStartGameImage, 150, 100));
     }
     Result(Fomenu());
-    if (Screen.BuyerMode == 1) EXPECT_TRUE(BuyerSetup());
+    if (Screens.BuyerMode == 1) EXPECT_TRUE(BuyerSetup());
     MoveTo(1010, 5);
   }
 

@@ -41,62 +41,62 @@ TEST_F(StartUpTest, EachGlobalHoldsTheImageOfItsFile) {
       {"SImage", &Game.SImage, "s.png"},
       {"TBlockImage", &Game.TBlockImage, "t.png"},
       {"ZImage", &Game.ZImage, "z.png"},
-      {"INagyImage", &Screen.INagyImage, "inagy.png"},
-      {"JNagyImage", &Screen.JNagyImage, "jnagy.png"},
-      {"LNagyImage", &Screen.LNagyImage, "lnagy.png"},
-      {"ONagyImage", &Screen.ONagyImage, "onagy.png"},
-      {"SNagyImage", &Screen.SNagyImage, "snagy.png"},
-      {"TNagyImage", &Screen.TNagyImage, "tnagy.png"},
-      {"ZNagyImage", &Screen.ZNagyImage, "znagy.png"},
+      {"INagyImage", &Screens.INagyImage, "inagy.png"},
+      {"JNagyImage", &Screens.JNagyImage, "jnagy.png"},
+      {"LNagyImage", &Screens.LNagyImage, "lnagy.png"},
+      {"ONagyImage", &Screens.ONagyImage, "onagy.png"},
+      {"SNagyImage", &Screens.SNagyImage, "snagy.png"},
+      {"TNagyImage", &Screens.TNagyImage, "tnagy.png"},
+      {"ZNagyImage", &Screens.ZNagyImage, "znagy.png"},
       {"UImage", &Game.UImage, "u.png"},
-      {"ConnectTableImage", &Screen.ConnectTableImage, "ConnectTable.png"},
-      {"EgerImage", &Screen.EgerImage, "eger.png"},
-      {"EgerHegyImage", &Screen.EgerHegyImage, "egerhegy.png"},
-      {"JoinGomb", &Screen.JoinGomb, "JoinGomb1.png"},
-      {"StartGomb", &Screen.StartGomb, "StartGomb1.png"},
-      {"HostGomb", &Screen.HostGomb, "HostGomb1.png"},
+      {"ConnectTableImage", &Screens.ConnectTableImage, "ConnectTable.png"},
+      {"EgerImage", &Screens.EgerImage, "eger.png"},
+      {"EgerHegyImage", &Screens.EgerHegyImage, "egerhegy.png"},
+      {"JoinGomb", &Screens.JoinGomb, "JoinGomb1.png"},
+      {"StartGomb", &Screens.StartGomb, "StartGomb1.png"},
+      {"HostGomb", &Screens.HostGomb, "HostGomb1.png"},
       {"Palya1Image", &Game.Palya1Image, "palya.png"},
       {"PrevImage", &Game.PrevImage, "prev.png"},
-      {"BackImage1", &Screen.BackImage1, "TitleApa.png"},
-      {"MsgBoxImage", &Screen.MsgBoxImage, "MessageBox.png"},
-      {"OkGombImage", &Screen.OkGombImage, "OkGomb.png"},
-      {"LooserImage", &Screen.LooserImage, "Looser.png"},
-      {"WinnerImage", &Screen.WinnerImage, "Winner.png"},
-      {"MStartGameImage", &Screen.MStartGameImage, "menu\\StartGame1.png"},
-      {"MOptionsImage", &Screen.MOptionsImage, "menu\\Options1.png"},
-      {"MExitImage", &Screen.MExitImage, "menu\\Exit1.png"},
-      {"MBuyerImage", &Screen.MBuyerImage, "menu\\Buyer1.png"},
-      {"MSuckerImage", &Screen.MSuckerImage, "menu\\Sucker1.png"},
-      {"ResetGomb", &Screen.ResetGomb, "reset.png"},
-      {"TeamImage[1]", &Screen.TeamImage[1], "team1.png"},
-      {"TeamImage[2]", &Screen.TeamImage[2], "team2.png"},
-      {"TeamImage[3]", &Screen.TeamImage[3], "team3.png"},
-      {"TeamImage[4]", &Screen.TeamImage[4], "team4.png"}};
+      {"BackImage1", &Screens.BackImage1, "TitleApa.png"},
+      {"MsgBoxImage", &Screens.MsgBoxImage, "MessageBox.png"},
+      {"OkGombImage", &Screens.OkGombImage, "OkGomb.png"},
+      {"LooserImage", &Screens.LooserImage, "Looser.png"},
+      {"WinnerImage", &Screens.WinnerImage, "Winner.png"},
+      {"MStartGameImage", &Screens.MStartGameImage, "menu\\StartGame1.png"},
+      {"MOptionsImage", &Screens.MOptionsImage, "menu\\Options1.png"},
+      {"MExitImage", &Screens.MExitImage, "menu\\Exit1.png"},
+      {"MBuyerImage", &Screens.MBuyerImage, "menu\\Buyer1.png"},
+      {"MSuckerImage", &Screens.MSuckerImage, "menu\\Sucker1.png"},
+      {"ResetGomb", &Screens.ResetGomb, "reset.png"},
+      {"TeamImage[1]", &Screens.TeamImage[1], "team1.png"},
+      {"TeamImage[2]", &Screens.TeamImage[2], "team2.png"},
+      {"TeamImage[3]", &Screens.TeamImage[3], "team3.png"},
+      {"TeamImage[4]", &Screens.TeamImage[4], "team4.png"}};
   for (const auto& [global, image, file] : images)
     EXPECT_TRUE(SamePixels(*image, LoadImage(std::string(".\\image\\") + file))) << global << " " << file;
   for (int c = 1; c <= 255; ++c) EXPECT_TRUE(SamePixels(Game.FontImage[c], LoadImage(GlyphFile(c)))) << c;
   EXPECT_EQ(Game.FontImage[0], nullptr);
-  EXPECT_EQ(Screen.TeamImage[0], nullptr);
+  EXPECT_EQ(Screens.TeamImage[0], nullptr);
   // The power-up icons wait for the Buyer mode.
-  EXPECT_EQ(Screen.BlindImage, nullptr);
-  EXPECT_FALSE(Screen.BlindElements[0].has_value());
+  EXPECT_EQ(Screens.BlindImage, nullptr);
+  EXPECT_FALSE(Screens.BlindElements[0].has_value());
 }
 
 TEST_F(StartUpTest, TheEntriesStartWithAPrivateAddressAndThePlayersDefaultName) {
-  EXPECT_EQ(Screen.GetHostIPText, DEFAULT_HOST_IP);
-  EXPECT_EQ(Screen.GetNameText, "Player");
-  EXPECT_EQ(Screen.Mitir, "");
+  EXPECT_EQ(Screens.GetHostIPText, DEFAULT_HOST_IP);
+  EXPECT_EQ(Screens.GetNameText, "Player");
+  EXPECT_EQ(Screens.Mitir, "");
   std::smatch m;
-  const std::string ip = Screen.GetHostIPText;
+  const std::string ip = Screens.GetHostIPText;
   ASSERT_TRUE(std::regex_match(ip, m, std::regex(R"((\d+)\.(\d+)\.(\d+)\.(\d+))"))) << ip;
   const int a = std::stoi(m[1]), b = std::stoi(m[2]);
   EXPECT_TRUE(a == 10 || (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168)) << ip;
   for (int i = 1; i <= 4; ++i) EXPECT_LE(std::stoi(m[i]), 255);
   EXPECT_LE(Len(ip), 15);  // fits the address box
-  EXPECT_EQ(Screen.Lastropul, 0);
-  EXPECT_EQ(Screen.repul, 0);
-  EXPECT_EQ(Screen.SuckerMode, 1);
-  EXPECT_EQ(Screen.BuyerMode, 0);
+  EXPECT_EQ(Screens.Lastropul, 0);
+  EXPECT_EQ(Screens.repul, 0);
+  EXPECT_EQ(Screens.SuckerMode, 1);
+  EXPECT_EQ(Screens.BuyerMode, 0);
 }
 
 TEST_F(StartUpTest, HVKPrintPutsTheLoadedGlyphsOfHostEachWhereThePreviousOneEnds) {
@@ -125,14 +125,14 @@ TEST_F(StartUpTest, HVKPrintPutsTheLoadedGlyphsOfHostEachWhereThePreviousOneEnds
 TEST_F(StartUpTest, TheBuyerBarHasOneIconPerKindOnTheLine708) {
   ASSERT_TRUE(BuyerSetup());
   const std::tuple<const char*, BuyerArray*, TImagePtr*, const char*, int> kinds[] = {
-      {"Blind", &Screen.BlindElements, &Screen.BlindImage, "blind.png", 0},
-      {"AntiBlind", &Screen.AntiBlindElements, &Screen.AntiBlindImage, "antiblind.png", 60},
-      {"Slower", &Screen.SlowerElements, &Screen.SlowerImage, "slower.png", 120},
-      {"Faster", &Screen.FasterElements, &Screen.FasterImage, "faster.png", 180},
-      {"Wind", &Screen.WindElements, &Screen.WindImage, "wind.png", 240},
-      {"Confuse", &Screen.ConfuseElements, &Screen.ConfuseImage, "confuse.png", 300},
-      {"NotMore", &Screen.NotMoreElements, &Screen.NotMoreImage, "notmore.png", 360},
-      {"Worm", &Screen.WormElements, &Screen.WormImage, "worm.png", 420}};
+      {"Blind", &Screens.BlindElements, &Screens.BlindImage, "blind.png", 0},
+      {"AntiBlind", &Screens.AntiBlindElements, &Screens.AntiBlindImage, "antiblind.png", 60},
+      {"Slower", &Screens.SlowerElements, &Screens.SlowerImage, "slower.png", 120},
+      {"Faster", &Screens.FasterElements, &Screens.FasterImage, "faster.png", 180},
+      {"Wind", &Screens.WindElements, &Screens.WindImage, "wind.png", 240},
+      {"Confuse", &Screens.ConfuseElements, &Screens.ConfuseImage, "confuse.png", 300},
+      {"NotMore", &Screens.NotMoreElements, &Screens.NotMoreImage, "notmore.png", 360},
+      {"Worm", &Screens.WormElements, &Screens.WormImage, "worm.png", 420}};
   for (const auto& [kind, elements, image, file, x] : kinds) {
     EXPECT_TRUE(SamePixels(*image, LoadImage(std::string(".\\image\\") + file))) << kind;
     for (int i = 0; i < BUYER_SLOTS; ++i) {

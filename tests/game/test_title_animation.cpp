@@ -18,20 +18,20 @@ using TitleAnimationTest = ScreenTest;
 
 // A piece already falling (so the frame spawns none), alone in Logo.
 t_logoelement& Falling(const TImagePtr& image, int x, int y, int szog, int size, float stepX, float stepY) {
-  Screen.Logo[0] = t_logoelement{x, y, szog, size, image};
-  Screen.Lastropul = 1;
-  Screen.repul = 1;
-  Screen.PontX = stepX;
-  Screen.PontY = stepY;
-  return *Screen.Logo[0];
+  Screens.Logo[0] = t_logoelement{x, y, szog, size, image};
+  Screens.Lastropul = 1;
+  Screens.repul = 1;
+  Screens.PontX = stepX;
+  Screens.PontY = stepY;
+  return *Screens.Logo[0];
 }
 
 // The first row of the title art (at y 400) that is opaque in any of the columns.
 int ArtTop(int x0, int x1) {
   int top = 10000;
   for (int x = x0; x < x1; ++x)
-    for (int y = 0; y < Screen.BackImage1->height; ++y)
-      if (Screen.BackImage1->Alpha(x, y) > 0) {
+    for (int y = 0; y < Screens.BackImage1->height; ++y)
+      if (Screens.BackImage1->Alpha(x, y) > 0) {
         top = std::min(top, 400 + y);
         break;
       }
@@ -47,59 +47,59 @@ TEST(LogoSteps, FromTheAngleInDegrees) {
                         Case{45, 2.12132f, 2.12132f}, Case{13, 0.674853f, 2.923111f},
                         Case{347, -0.674853f, 2.923111f}, Case{180, 0.0f, 3.0f}, Case{80, 2.954423f, 1.0f}}) {
     SetLogoSteps(c.szog);
-    EXPECT_NEAR(Screen.PontX, c.x, 1e-4) << c.szog;
-    EXPECT_NEAR(Screen.PontY, c.y, 1e-4) << c.szog;
+    EXPECT_NEAR(Screens.PontX, c.x, 1e-4) << c.szog;
+    EXPECT_NEAR(Screens.PontY, c.y, 1e-4) << c.szog;
   }
 }
 
 TEST_F(TitleAnimationTest, APieceIsSpawnedFromFourDrawsInTheirOrder) {
-  const TImagePtr kinds[] = {Screen.INagyImage, Screen.JNagyImage, Screen.LNagyImage, Screen.ONagyImage,
-                             Screen.SNagyImage, Screen.TNagyImage, Screen.ZNagyImage};
+  const TImagePtr kinds[] = {Screens.INagyImage, Screens.JNagyImage, Screens.LNagyImage, Screens.ONagyImage,
+                             Screens.SNagyImage, Screens.TNagyImage, Screens.ZNagyImage};
   for (int seed = 1; seed <= 300; ++seed) {
     SeedRnd(seed);
     const int x = static_cast<int>(Rnd(100, 900)), szog = static_cast<int>(Rnd(0, 360)),
               size = static_cast<int>(Rnd(1, 3)), kind = static_cast<int>(Rnd(1, 8));
     SeedRnd(seed);
-    Screen.Lastropul = seed - 1;
-    Screen.repul = 0;
+    Screens.Lastropul = seed - 1;
+    Screens.repul = 0;
     SpawnLogo();
-    ASSERT_EQ(Screen.Lastropul, seed);
-    ASSERT_TRUE(Screen.Logo[seed - 1].has_value());
-    const t_logoelement& p = *Screen.Logo[seed - 1];
+    ASSERT_EQ(Screens.Lastropul, seed);
+    ASSERT_TRUE(Screens.Logo[seed - 1].has_value());
+    const t_logoelement& p = *Screens.Logo[seed - 1];
     EXPECT_EQ(p.x, x);
     EXPECT_EQ(p.y, -30);
     EXPECT_EQ(p.szog, szog);
     EXPECT_EQ(p.size, size);
-    EXPECT_EQ(Screen.logoelem, kind);
+    EXPECT_EQ(Screens.logoelem, kind);
     EXPECT_EQ(p.Image, kinds[kind - 1]);
     EXPECT_TRUE(p.x >= 100 && p.x <= 899 && p.szog >= 0 && p.szog <= 359 && (p.size == 1 || p.size == 2));
-    EXPECT_EQ(Screen.repul, 1);
+    EXPECT_EQ(Screens.repul, 1);
     SetLogoSteps(szog);
-    const float stepX = Screen.PontX, stepY = Screen.PontY;
+    const float stepX = Screens.PontX, stepY = Screens.PontY;
     SetLogoSteps(0);
     SeedRnd(seed);
-    Screen.repul = 0;
-    --Screen.Lastropul;
+    Screens.repul = 0;
+    --Screens.Lastropul;
     SpawnLogo();
-    EXPECT_EQ(Screen.PontX, stepX);
-    EXPECT_EQ(Screen.PontY, stepY);
+    EXPECT_EQ(Screens.PontX, stepX);
+    EXPECT_EQ(Screens.PontY, stepY);
   }
 }
 
 TEST_F(TitleAnimationTest, NoSpawnWhileAPieceFallsNorAfterTheThousandth) {
-  Falling(Screen.ONagyImage, 300, 0, 0, 1, 0, 1);
+  Falling(Screens.ONagyImage, 300, 0, 0, 1, 0, 1);
   SpawnLogo();
-  EXPECT_EQ(Screen.Lastropul, 1);
+  EXPECT_EQ(Screens.Lastropul, 1);
 
-  Screen.repul = 0;
-  Screen.Lastropul = 999;
+  Screens.repul = 0;
+  Screens.Lastropul = 999;
   SpawnLogo();
-  EXPECT_EQ(Screen.Lastropul, 1000);
-  ASSERT_TRUE(Screen.Logo[999].has_value());
-  Screen.repul = 0;
+  EXPECT_EQ(Screens.Lastropul, 1000);
+  ASSERT_TRUE(Screens.Logo[999].has_value());
+  Screens.repul = 0;
   SpawnLogo();
-  EXPECT_EQ(Screen.Lastropul, 1000);
-  EXPECT_EQ(Screen.repul, 0);
+  EXPECT_EQ(Screens.Lastropul, 1000);
+  EXPECT_EQ(Screens.repul, 0);
 }
 
 TEST(LogoMove, StepsAreTruncatedEveryFrameAndTurnAtTheSideEdges) {
@@ -119,29 +119,29 @@ TEST(LogoMove, StepsAreTruncatedEveryFrameAndTurnAtTheSideEdges) {
       {500, 200, 3.0f, 1.0f, 503, 201, 3.0f},
   };
   for (const Case& c : cases) {
-    Screen.Logo[0] = t_logoelement{c.x, c.y, 7, 1, nullptr};
-    Screen.Lastropul = 1;
-    Screen.repul = 1;
-    Screen.PontX = c.stepX;
-    Screen.PontY = c.stepY;
+    Screens.Logo[0] = t_logoelement{c.x, c.y, 7, 1, nullptr};
+    Screens.Lastropul = 1;
+    Screens.repul = 1;
+    Screens.PontX = c.stepX;
+    Screens.PontY = c.stepY;
     MoveLogo();
-    EXPECT_EQ(Screen.Logo[0]->x, c.newX) << c.x << "," << c.y;
-    EXPECT_EQ(Screen.Logo[0]->y, c.newY) << c.x << "," << c.y;
-    EXPECT_EQ(Screen.PontX, c.newStepX) << c.x << "," << c.y;
-    EXPECT_EQ(Screen.Logo[0]->szog, 8);
+    EXPECT_EQ(Screens.Logo[0]->x, c.newX) << c.x << "," << c.y;
+    EXPECT_EQ(Screens.Logo[0]->y, c.newY) << c.x << "," << c.y;
+    EXPECT_EQ(Screens.PontX, c.newStepX) << c.x << "," << c.y;
+    EXPECT_EQ(Screens.Logo[0]->szog, 8);
   }
-  Screen.repul = 0;  // a resting piece stays
+  Screens.repul = 0;  // a resting piece stays
   MoveLogo();
-  EXPECT_EQ(Screen.Logo[0]->x, 503);
-  EXPECT_EQ(Screen.Logo[0]->szog, 8);
+  EXPECT_EQ(Screens.Logo[0]->x, 503);
+  EXPECT_EQ(Screens.Logo[0]->szog, 8);
 }
 
 TEST_F(TitleAnimationTest, TheFirstFrameSpawnsAndMovesThePiece) {
   ConnectFrame();
-  EXPECT_EQ(Screen.Lastropul, 1);
-  EXPECT_EQ(Screen.repul, 1);
-  ASSERT_TRUE(Screen.Logo[0].has_value());
-  EXPECT_EQ(Screen.Logo[0]->y, static_cast<int>(-30 + Screen.PontY));
+  EXPECT_EQ(Screens.Lastropul, 1);
+  EXPECT_EQ(Screens.repul, 1);
+  ASSERT_TRUE(Screens.Logo[0].has_value());
+  EXPECT_EQ(Screens.Logo[0]->y, static_cast<int>(-30 + Screens.PontY));
 }
 
 // A piece as drawn after this frame's move: its image, size and turn, and how far below its
@@ -155,13 +155,13 @@ struct RestCase {
 };
 
 TEST_F(TitleAnimationTest, APieceRestsOnItsFirstTouchOfTheTitleArtAsDrawn) {
-  const int ow = Screen.ONagyImage->width, oh = Screen.ONagyImage->height, iw = Screen.INagyImage->width,
-            ih = Screen.INagyImage->height;
+  const int ow = Screens.ONagyImage->width, oh = Screens.ONagyImage->height, iw = Screens.INagyImage->width,
+            ih = Screens.INagyImage->height;
   const RestCase cases[] = {
-      {"unturned", Screen.ONagyImage, 1, 360, oh, 0, ow},
-      {"scaled", Screen.ONagyImage, 2, 360, 2 * oh, 0, 2 * ow},
+      {"unturned", Screens.ONagyImage, 1, 360, oh, 0, ow},
+      {"scaled", Screens.ONagyImage, 2, 360, 2 * oh, 0, 2 * ow},
       // Turned a quarter clockwise about its corner: the long side hangs down, to the left.
-      {"turned", Screen.INagyImage, 1, 90, iw, -ih, 0},
+      {"turned", Screens.INagyImage, 1, 90, iw, -ih, 0},
   };
   const int x = 500;
   for (const RestCase& c : cases) {
@@ -172,50 +172,50 @@ TEST_F(TitleAnimationTest, APieceRestsOnItsFirstTouchOfTheTitleArtAsDrawn) {
       t_logoelement& p = Falling(c.image, x, yAfter - 1, c.szogAfterMove - 1, c.size, 0.0f, 1.0f);
       TitleAnimation();
       EXPECT_EQ(p.y, yAfter);
-      EXPECT_EQ(Screen.repul, rests ? 0 : 1) << c.what << " gap " << gap;
-      EXPECT_EQ(Screen.Lastropul, 1);
+      EXPECT_EQ(Screens.repul, rests ? 0 : 1) << c.what << " gap " << gap;
+      EXPECT_EQ(Screens.Lastropul, 1);
     }
   }
 }
 
 TEST_F(TitleAnimationTest, RestingPiecesDoNotStopAFallingOne) {
-  Screen.Logo[0] = t_logoelement{300, 100, 0, 2, Screen.ONagyImage};
-  Screen.Logo[1] = t_logoelement{300, 100, 359, 1, Screen.ONagyImage};
-  Screen.Lastropul = 2;
-  Screen.repul = 1;
-  Screen.PontX = 0;
-  Screen.PontY = 1;
+  Screens.Logo[0] = t_logoelement{300, 100, 0, 2, Screens.ONagyImage};
+  Screens.Logo[1] = t_logoelement{300, 100, 359, 1, Screens.ONagyImage};
+  Screens.Lastropul = 2;
+  Screens.repul = 1;
+  Screens.PontX = 0;
+  Screens.PontY = 1;
   TitleAnimation();
-  EXPECT_EQ(Screen.repul, 1);
+  EXPECT_EQ(Screens.repul, 1);
 }
 
 TEST_F(TitleAnimationTest, TheNextPieceIsSpawnedInTheFrameAfterARest) {
-  const int top = ArtTop(500, 500 + Screen.ONagyImage->width);
-  Falling(Screen.ONagyImage, 500, top - Screen.ONagyImage->height, 359, 1, 0.0f, 1.0f);  // touches after this move
+  const int top = ArtTop(500, 500 + Screens.ONagyImage->width);
+  Falling(Screens.ONagyImage, 500, top - Screens.ONagyImage->height, 359, 1, 0.0f, 1.0f);  // touches after this move
   ConnectFrame();
-  EXPECT_EQ(Screen.repul, 0);
-  EXPECT_EQ(Screen.Lastropul, 1);
-  const int restY = Screen.Logo[0]->y;
+  EXPECT_EQ(Screens.repul, 0);
+  EXPECT_EQ(Screens.Lastropul, 1);
+  const int restY = Screens.Logo[0]->y;
   ConnectFrame();
-  EXPECT_EQ(Screen.Lastropul, 2);
-  EXPECT_EQ(Screen.repul, 1);
-  EXPECT_EQ(Screen.Logo[0]->y, restY);  // the rested piece stays
-  EXPECT_EQ(Screen.Logo[1]->y, static_cast<int>(-30 + Screen.PontY));
+  EXPECT_EQ(Screens.Lastropul, 2);
+  EXPECT_EQ(Screens.repul, 1);
+  EXPECT_EQ(Screens.Logo[0]->y, restY);  // the rested piece stays
+  EXPECT_EQ(Screens.Logo[1]->y, static_cast<int>(-30 + Screens.PontY));
 }
 
 TEST_F(TitleAnimationTest, AfterTheThousandthRestsNothingMoves) {
-  for (int i = 0; i < LOGO_MAX; ++i) Screen.Logo[i] = t_logoelement{100 + i % 800, 300, i % 360, 1, Screen.ONagyImage};
-  Screen.Lastropul = LOGO_MAX;
-  Screen.repul = 0;
-  Screen.PontX = Screen.PontY = 2.0f;
+  for (int i = 0; i < LOGO_MAX; ++i) Screens.Logo[i] = t_logoelement{100 + i % 800, 300, i % 360, 1, Screens.ONagyImage};
+  Screens.Lastropul = LOGO_MAX;
+  Screens.repul = 0;
+  Screens.PontX = Screens.PontY = 2.0f;
   ConnectFrame();
-  EXPECT_EQ(Screen.Lastropul, LOGO_MAX);
-  EXPECT_EQ(Screen.repul, 0);
-  EXPECT_EQ(Screen.Logo[999]->y, 300);
+  EXPECT_EQ(Screens.Lastropul, LOGO_MAX);
+  EXPECT_EQ(Screens.repul, 0);
+  EXPECT_EQ(Screens.Logo[999]->y, 300);
 }
 
 TEST_F(TitleAnimationTest, TheVerticalStepIsShownAt900By700) {
-  Falling(Screen.ONagyImage, 100, 0, 0, 1, 0.0f, 1.0f);
+  Falling(Screens.ONagyImage, 100, 0, 0, 1, 0.0f, 1.0f);
   ConnectFrame();
   const std::string text = "1.00000000";
   for (int i = 0; i < static_cast<int>(text.size()); ++i) {
