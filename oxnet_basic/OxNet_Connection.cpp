@@ -38,6 +38,20 @@ size_t OxNetReceiveBuffer::Missing(int Pending) const {
 
 bool OxNetReceiveBuffer::HoldsStep(int Pending) const { return Missing(Pending) == 0; }
 
+bool OxNetReceiveBuffer::NextSender(int Pending, int& FromID) const {
+  if (!HoldsStep(Pending)) return false;
+  std::string_view frame(Data(), Size());
+  if (Pending <= 0) {
+    const int length = OxNetPack::StringToShort(frame.substr(0, 2));
+    if (length <= 0) return false;
+    frame = frame.substr(2, static_cast<size_t>(length));
+  } else {
+    frame = frame.substr(0, static_cast<size_t>(Pending));
+  }
+  int toID = 0, type = 0;
+  return OxNetPack::TakeInt(frame, toID) && OxNetPack::TakeInt(frame, type) && OxNetPack::TakeInt(frame, FromID);
+}
+
 
 int OxNetReceiveBuffer::ReceiveFrom(TSocket& s, size_t room, size_t keep) {
   keep_ = keep;
@@ -162,4 +176,6 @@ bool OxNetReadBudget::Allows(int now) {
   return allowance_ > 0;
 }
 
-void OxNetReadBudget::Spend(size_t bytes) { allowance_ -= static_cast<long long>(bytes); }
+void OxNetReadBudget::Spend(size_t bytes) {
+  allowance_ -= std::max<long long>(static_cast<long long>(bytes), MinFrameCost);
+}

@@ -19,6 +19,9 @@ class OxNetReceiveBuffer {
   bool HoldsStep(int Pending) const;
   // How many more bytes that step needs (a length field's two when not even they are here).
   size_t Missing(int Pending) const;
+  // The sender of the frame that the next step completes, when that step is all here and
+  // its header reads whole.
+  bool NextSender(int Pending, int& FromID) const;
   // One receive from s of up to `room` bytes onto the end; the count taken (0 for none).
   // Once emptied, the buffer keeps the room of `keep` bytes for the next one and gives back
   // any more.
@@ -77,15 +80,19 @@ class OxNetOutput {
 
 // The bytes that a host passes on for one peer: an allowance that fills with time up to a
 // cap. A frame is taken off the peer's connection while the allowance is above 0, and one to
-// pass on costs its bytes, so a peer that sends the others more than its share waits in its
-// own socket, and TCP slows it down; what it sends the host alone is held to one frame a
-// cycle.
+// pass on costs its bytes, at least MinFrameCost, so a peer that sends the others more than
+// its share waits in its own socket, and TCP slows it down; what it sends the host alone is
+// held to one frame a cycle.
 class OxNetReadBudget {
  public:
   // Far above what a player's game sends (boards, pieces, pings: a few KiB a second), and
   // enough for a 64 KiB frame every quarter of a second.
   static constexpr int BytesPerSecond = 256 * 1024;
   static constexpr int Cap = 64 * 1024;
+  // 40 frames a second at most, with bursts of 10: a player sends some 15 a second (moves,
+  // boards), and one frame a cycle from each peer is what a joiner takes, so a flooder of
+  // small frames cannot keep a joiner behind.
+  static constexpr int MinFrameCost = BytesPerSecond / 40;
   // Whether a frame may be taken now; fills the allowance for the time since the last call.
   bool Allows(int now);
   void Spend(size_t bytes);

@@ -164,6 +164,13 @@ class OrvexNet {
   static constexpr int MaxRefusedPerCycle = 64;
   // Takes at most one frame from Client's connection and parses it. Always 0.
   int GetTCPMessage(OxNetClient& Client);
+  // A joiner's frames of one cycle from the host's connection, which carries the whole
+  // group's traffic: in the order they came, at most one of each sender. An application that
+  // takes each type once a cycle so sees each peer's messages one a cycle, as when one frame
+  // came a cycle, while one peer's flood, which the host passes on at one frame a cycle, no
+  // longer holds up everybody else's behind it.
+  void TakeFramesOfSenders(OxNetClient& HostLink);
+  static constexpr size_t MaxSendersPerCycle = 16;
   // Does nothing (nothing calls it); always 0.
   int GetMsgFromSocket(OxNetClient& Client);
   // Parses a datagram and queues its message; 1 accepted, 0 refused.
@@ -240,6 +247,8 @@ class OrvexNet {
     std::string Payload;
   };
   FrameStep TakeFrame(const TSocketPtr& Socket, int& Pending, OxNetReceiveBuffer& Received);
+  // GetTCPMessage's step, given back.
+  FrameStep ReadTCPStep(OxNetClient& Client);
   // The most that one receive of a joiner takes off its connection, which carries the whole
   // group's traffic. A host asks for what a frame needs, within its buffers' kept room.
   static constexpr int ReceiveChunk = 64 * 1024;
@@ -285,6 +294,8 @@ class OrvexNet {
   // reading; its steps touch only those. Empty outside the cycle, where every socket may.
   TSocketSet Readiness;
   void AskReadiness();
+  // The senders of the frames that TakeFramesOfSenders has taken in this cycle.
+  std::vector<int> CycleSenders;
   // The host's new connections: takes a step of each one's first frame, then accepts those
   // that wait, making room within the bounds.
   void PendingStep();

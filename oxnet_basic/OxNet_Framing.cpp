@@ -99,10 +99,34 @@ OrvexNet::FrameStep OrvexNet::TakeFrame(const TSocketPtr& Socket, int& Pending, 
 }
 
 int OrvexNet::GetTCPMessage(OxNetClient& Client) {
+  ReadTCPStep(Client);
+  return 0;
+}
+
+void OrvexNet::TakeFramesOfSenders(OxNetClient& HostLink) {
+  CycleSenders.clear();
+  // The first step brings the cycle's receive.
+  for (FrameStep step = ReadTCPStep(HostLink);; step = ReadTCPStep(HostLink)) {
+    int from = 0;
+    std::string_view header(step.Payload);
+    int to = 0, type = 0;
+    if (step.PayloadTaken && OxNetPack::TakeInt(header, to) && OxNetPack::TakeInt(header, type) &&
+        OxNetPack::TakeInt(header, from))
+      CycleSenders.push_back(from);
+    if (CycleSenders.size() >= MaxSendersPerCycle || !HostLink.TCPReceived.HoldsStep(HostLink.NextTCPMsgLength))
+      return;
+    // In the order they came: a sender's second frame ends the cycle's taking.
+    if (HostLink.TCPReceived.NextSender(HostLink.NextTCPMsgLength, from) &&
+        std::find(CycleSenders.begin(), CycleSenders.end(), from) != CycleSenders.end())
+      return;
+  }
+}
+
+OrvexNet::FrameStep OrvexNet::ReadTCPStep(OxNetClient& Client) {
   // A peer's frames are taken no faster than its allowance for what the host passes on: the
   // rest waits in its socket, where TCP slows it down, and what it makes the others receive
   // stays within its share.
-  if (IsHost() && !Client.ReadBudget.Allows(MilliSecs())) return 0;
+  if (IsHost() && !Client.ReadBudget.Allows(MilliSecs())) return {};
   FrameStep step = TakeFrame(Client.TCP_Socket, Client.NextTCPMsgLength, Client.TCPReceived);
   if (step.LengthTaken) {
     Client.LastHeardFrom = MilliSecs();
@@ -117,7 +141,7 @@ int OrvexNet::GetTCPMessage(OxNetClient& Client) {
     OxNet_AddTo(MsgReceivedCount, 1);
     OxNet_AddTo(Client.BytesReceivedFrom, step.Payload.size());
   }
-  return 0;
+  return step;
 }
 
 int OrvexNet::GetMsgFromSocket(OxNetClient& /*Client*/) { return 0; }

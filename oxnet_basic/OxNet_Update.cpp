@@ -48,8 +48,13 @@ int OrvexNet::Update() {
   // The frame reader receives only on connections that the query saw stirring, but also
   // serves those that hold a whole frame from an earlier receive.
   if (Allow_TCP != 0) {
-    for (const auto& c : ClientList)
-      if (c.get() != Me.get()) GetTCPMessage(*c);
+    for (const auto& c : ClientList) {
+      if (c.get() == Me.get()) continue;
+      if (IsHost())
+        GetTCPMessage(*c);
+      else
+        TakeFramesOfSenders(*c);
+    }
   }
 
   if (!My || Readiness.MayRead(My->UDP_Socket)) {

@@ -6,7 +6,8 @@
 //   MSG_NewHost, and frames of that code on its connection;
 // - stalled readers: two joiners stop reading and send the host 60,000-byte pings;
 // - large frames: two joiners send 60,000-byte frames to all as fast as the host takes them,
-//   and read everything.
+//   and read everything;
+// - small frames: the same with 100-byte frames.
 // For each kind the run prints the host's resident memory at the start, every 10 s and at
 // the end, the host's longest update cycle, and what the host and the honest joiner sent and
 // received, with the honest joiner's worst delay for the host's stamps (one every 100 ms).
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
       {"datagrams and frames", PeerRole::Flooder, 1},
       {"stalled readers", PeerRole::Staller, 2},
       {"large frames", PeerRole::LargeFlooder, 2},
+      {"small frames", PeerRole::SmallFlooder, 2},
   };
   bool ok = true;
   for (const FloodKind& kind : kinds) {

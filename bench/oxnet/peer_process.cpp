@@ -33,7 +33,7 @@ constexpr int kStampCode = 98;
 constexpr int64_t kStampEveryNs = 100 * 1000 * 1000;
 // The large flooders' code, which every peer takes, and the size of their frames and pings.
 constexpr int kLargeFloodCode = 5;
-constexpr size_t kLargeData = 60000;
+constexpr size_t kLargeData = 60000, kSmallData = 100;
 
 // ---------------------------------------------------------------------------------------
 // The peer's side
@@ -52,8 +52,8 @@ class Peer {
   void Report();
   void StartFloodThread();
   void FloodFrame();
-  // A 60,000-byte frame to `to` whenever the last one has left the connection.
-  void LargeFrame(int type, int to);
+  // A frame of `size` bytes to `to` whenever the last one has left the connection.
+  void FloodFrameTo(int type, int to, size_t size);
   void Stamps();
 
   PeerSpec spec_;
@@ -75,6 +75,7 @@ class Peer {
   std::atomic<long> floodDatagrams_{0};
   long floodFrames_ = 0;
   std::vector<std::string> floodDatagramFill_, floodFrameFill_;
+  std::string floodFrameData_;
 };
 
 void Peer::Say(const std::string& line) {
@@ -150,8 +151,9 @@ void Peer::Frame() {
   if (player_) player_->Step(SteadyMs());
   if (flooding_) {
     if (spec_.role == PeerRole::Flooder) FloodFrame();
-    if (spec_.role == PeerRole::Staller) LargeFrame(OrvexNet::MSG_PING, OrvexNet::ID_Host);
-    if (spec_.role == PeerRole::LargeFlooder) LargeFrame(kLargeFloodCode, 0);
+    if (spec_.role == PeerRole::Staller) FloodFrameTo(OrvexNet::MSG_PING, OrvexNet::ID_Host, kLargeData);
+    if (spec_.role == PeerRole::LargeFlooder) FloodFrameTo(kLargeFloodCode, 0, kLargeData);
+    if (spec_.role == PeerRole::SmallFlooder) FloodFrameTo(kLargeFloodCode, 0, kSmallData);
   }
   Commands();
 
@@ -246,14 +248,14 @@ void Peer::Stamps() {
   }
 }
 
-void Peer::LargeFrame(int type, int to) {
-  static const std::string data(kLargeData, '\xA4');
+void Peer::FloodFrameTo(int type, int to, size_t size) {
+  if (floodFrameData_.size() != size) floodFrameData_.assign(size, '\xA4');
   if (!OxNetHost || !OxNetHost->TCPOutput.Empty()) {
     // Without the update cycle, what waits goes on only from here.
     if (OxNetHost && OxNetHost->TCP_Socket) OxNetHost->TCPOutput.Flush(*OxNetHost->TCP_Socket);
     return;
   }
-  if (OxNet->SendTCPData(type, data, OxNetHost.get(), to, ownId_) != "0") ++floodFrames_;
+  if (OxNet->SendTCPData(type, floodFrameData_, OxNetHost.get(), to, ownId_) != "0") ++floodFrames_;
 }
 
 void Peer::FloodFrame() {

@@ -8,7 +8,8 @@
 // that nothing reads and of MSG_NewHost from a second UDP socket, and frames of that code on
 // its connection. A staller, when told, stops reading and sends the host 60,000-byte pings
 // whenever its last one has left. A large flooder, when told, sends 60,000-byte frames of
-// code 5 to all whenever its last one has left, and reads all it gets.
+// code 5 to all whenever its last one has left, and reads all it gets; a small flooder does
+// the same with 100-byte frames.
 // The host also stamps a message to all every 100 ms with the monotonic clock; every peer
 // takes them and keeps the worst delay.
 //
@@ -29,7 +30,7 @@
 
 #include "game_traffic.h"
 
-enum class PeerRole { Host, Joiner, Flooder, Staller, LargeFlooder };
+enum class PeerRole { Host, Joiner, Flooder, Staller, LargeFlooder, SmallFlooder };
 
 struct PeerSpec {
   PeerRole role = PeerRole::Joiner;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,121 @@ TEST_F(SlowPeers, TwoFloodersOfLargeFramesSlowOnlyThemselves) {
   EXPECT_GT(floodBytes, allowed / 4);  // the floods did flow
   EXPECT_LE(floodBytes, allowed);
   EXPECT_EQ(OxNet->ClientList.Count(), 4);  // nobody was dropped
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SlowPeers, AFloodOfSmallFramesIsPassedOnAtFortyASecondAndGameTrafficAtOnce) {
+  // One joined peer sends 100-byte frames to all as fast as its connection takes them; the
+  // honest one sends a game's traffic to all: a move every 6 frames, and every second a
+  // landing's four frames at once. Both read everything.
+  oxtest::RawJoiner flooder = Admit("Flood"), honestJoiner = Admit("Honest");
+  Writer flood{flooder.tcp, ""}, honestWriter{honestJoiner.tcp, ""};
+  Reader atFlooder{flooder.tcp, ""}, atHonest{honestJoiner.tcp, ""};
+  const std::string small(100, 's');
+  long floodPassedOn = 0;
+  std::map<int, int> sentAt;  // the honest peer's frame number, and its cycle
+  int worstWait = 0, next = 0;
+  constexpr int kCycles = 1000;  // 16 s of the host's clock
+  const int start = MilliSecs();
+  for (int cycle = 0; cycle < kCycles + 10; ++cycle) {
+    if (cycle < kCycles) {
+      flood.Pump([&] { return oxtest::Frame(0, kFloodCode, flooder.id, small); });
+      const int frames = cycle % 60 == 0 ? 4 : cycle % 6 == 0 ? 1 : 0;
+      for (int i = 0; i < frames; ++i) {
+        sentAt[next] = cycle;
+        const std::string f = oxtest::Frame(0, kHonestCode, honestJoiner.id, std::to_string(next++));
+        ASSERT_EQ(honestJoiner.tcp->Send(f), static_cast<int>(f.size()));
+      }
+    }
+    Cycle();
+    std::vector<std::string> frames;
+    atHonest.Read(frames);
+    for (const auto& f : frames) floodPassedOn += oxtest::FrameInt(f, 2) == flooder.id ? 1 : 0;
+    frames.clear();
+    atFlooder.Read(frames);
+    for (const auto& f : frames) {
+      if (oxtest::FrameInt(f, 2) != honestJoiner.id) continue;
+      const int n = std::stoi(OxNetPack::GetStringAfterInts(f.substr(2), 3));
+      worstWait = std::max(worstWait, cycle - sentAt[n]);
+      sentAt.erase(n);
+    }
+  }
+  // Every honest frame went on as soon as one frame a cycle allows: a landing's four take
+  // four cycles; a loaded machine may deliver a cycle late.
+  EXPECT_TRUE(sentAt.empty()) << sentAt.size() << " honest frames never passed on";
+  EXPECT_LE(worstWait, 5);
+  const double seconds = (MilliSecs() - start) / 1000.0;
+  EXPECT_GT(floodPassedOn, 30 * seconds);  // the flood did flow
+  EXPECT_LE(floodPassedOn, 40 * seconds + OxNetReadBudget::Cap / OxNetReadBudget::MinFrameCost + 1);
+}
+
+// A joiner whose host passes on one frame of each flooder a cycle, beside its own stamps:
+// the joiner takes a frame of each sender a cycle, so it keeps up, and never two of one
+// sender in one cycle, so the application still sees each peer's messages one a cycle.
+class FloodedJoiner : public oxtest::OxNetTest {
+ protected:
+  // Joins as id 2 a raw host that lists itself and peers 3 and 4.
+  void Join() {
+    listener = CreateTCPSocket();
+    ASSERT_TRUE(BindSocket(listener, 0, oxtest::kLoopback) && SocketListen(listener, 5));
+    const int port = SocketLocalPort(listener);
+    ASSERT_EQ(OxNet_JoinTCP("127.0.0.1", port, 0, 0, 25.0f), 1);
+    conn = SocketAccept(listener, 2000);
+    ASSERT_TRUE(conn);
+    OxNet->JoinUpdateTCP();  // sends the request
+    ASSERT_NE(oxtest::ReadFrame(conn), "");
+    std::string list = OxNetPack::ZInt(3);
+    for (int id : {1, 3, 4}) list += OxNetPack::ZInts({id, oxtest::kLoopback, 5000 + id}) + OxNetPack::ZStrings({"", ""});
+    ASSERT_GT(conn->Send(oxtest::Frame(2, 2, 1, "CCC" + list)), 0);
+    bool joined = false;
+    for (int i = 0; i < 2000 && !joined; ++i, oxtest::SleepMs(1)) joined = OxNet->JoinUpdateTCP() == 1;
+    ASSERT_TRUE(joined);
+  }
+  TSocketPtr listener, conn;
+};
+
+TEST_F(FloodedJoiner, KeepsUpWithFloodsPassedOnAFrameACycleAndTakesOneFrameOfEachSenderACycle) {
+  const struct {
+    const char* what;
+    std::vector<int> flooders;
+  } cases[] = {
+      {"one flooder", {3}},
+      {"two flooders", {3, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OxNet_ResetModule();
+    Join();
+    // What the host passed on over 300 of its cycles, all of it waiting before the joiner's
+    // first: a frame of each flooder a cycle, and every sixth cycle the host's stamp.
+    constexpr int kCycles = 300;
+    std::string stream;
+    for (int k = 0; k < kCycles; ++k) {
+      for (int f : c.flooders) stream += oxtest::Frame(2, kFloodCode, f, "x");
+      if (k % 6 == 0) stream += oxtest::Frame(2, kHonestCode, 1, std::to_string(k));
+    }
+    ASSERT_EQ(conn->Send(stream), static_cast<int>(stream.size()));
+    ASSERT_TRUE(oxtest::WaitForBytes(OxNetHost->TCP_Socket, static_cast<int>(stream.size())));
+    int worstLag = 0, stamps = 0;
+    for (int cycle = 0; cycle < kCycles + 10; ++cycle) {
+      OxNet->Update();
+      std::map<int, int> taken;  // by sender, this cycle
+      while (const int from = OxNet_Receive(kFloodCode)) ++taken[from];
+      while (OxNet_Receive(kHonestCode) == 1) {
+        ++taken[1];
+        ++stamps;
+        worstLag = std::max(worstLag, cycle - std::stoi(OxNet->Data));
+      }
+      for (const auto& t : taken) ASSERT_LE(t.second, 1) << "two frames of " << t.first << " in cycle " << cycle;
+      // The joiner's liveness is not under test.
+      OxNetHost->LastHeardFrom = MilliSecs();
+    }
+    EXPECT_EQ(stamps, kCycles / 6);
+    EXPECT_LE(worstLag, 1);
+  }
 }
 
 }  // namespace
