@@ -5,17 +5,15 @@
 #include <cstring>
 #include <string_view>
 
+#include "OxNet_Counters.h"
 #include "OxNet_Packing.h"
 #include "clock.h"
 #include "socket.h"
 
 namespace {
 
-// Milliseconds from `since` to now across the 32-bit wrap; a clock that went back gives 0.
-int Elapsed(int now, int since) {
-  const int d = static_cast<int>(static_cast<uint32_t>(now) - static_cast<uint32_t>(since));
-  return d > 0 ? d : 0;
-}
+// Milliseconds from `since` to now; a clock that went back gives 0.
+int Elapsed(int now, int since) { return std::max(OxNet_ElapsedMs(since, now), 0); }
 
 }  // namespace
 
@@ -140,14 +138,14 @@ void OxNetOutput::Drop() {
 
 void OxNetOutput::Clear() {
   Sent(Size());
-  failed_ = overfull_ = false;
+  failed_ = overfull_ = dropping_ = false;
 }
 
 void OxNetOutput::Sent(size_t n) {
   start_ += n;
   if (start_ == bytes_.size()) {
     // Emptied: a large backlog's room is given back.
-    if (bytes_.capacity() > OxNetReceiveBuffer::KeptCapacity)
+    if (bytes_.capacity() > KeptCapacity)
       std::string().swap(bytes_);
     else
       bytes_.clear();

@@ -64,6 +64,14 @@ class OxNetOutput {
   // Whether the connection is to be closed for its output: overfull, or nothing of it has
   // left for more than limit ms.
   bool Stalled(int now, int limit) const { return overfull_ || (!Empty() && Waited(now) > limit); }
+  // Frames passed on for others that did not fit are dropped; the first of a run of drops
+  // says true, so that a run is logged once.
+  bool StartsDropRun() {
+    const bool first = !dropping_;
+    dropping_ = true;
+    return first;
+  }
+  void EndDropRun() { dropping_ = false; }
   // Empty and open again, for a new connection.
   void Clear();
 
@@ -76,6 +84,9 @@ class OxNetOutput {
   int moved_ = 0;     // clock when a byte last left, or when the output began to wait
   bool failed_ = false;
   bool overfull_ = false;
+  bool dropping_ = false;
+  // Room that an emptied output keeps: a backlog's is given back.
+  static constexpr size_t KeptCapacity = 4096;
 };
 
 // The bytes that a host passes on for one peer: an allowance that fills with time up to a

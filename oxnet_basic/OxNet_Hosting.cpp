@@ -85,7 +85,9 @@ int OrvexNet::HostTCP(int Port) {
     return 0;
   }
   SetTCPNoDelay(My->TCP_Socket, 1);
-  if (My->UDP_Socket && !BindSocket(My->UDP_Socket, Port)) {
+  // The port number that the listener took, also when the system chose it: joiners take
+  // the host's datagrams only from the port they connected to.
+  if (My->UDP_Socket && !BindSocket(My->UDP_Socket, SocketLocalPort(My->TCP_Socket))) {
     // The group runs over TCP; only leaves and name updates would be lost, as without a socket.
     DebugLog("UDP Socket Failed to Bind - Port: " + Dec(Port));
     Discard(My->UDP_Socket);

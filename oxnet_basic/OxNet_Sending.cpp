@@ -89,10 +89,12 @@ int OrvexNet::SendFrame(int MType, const std::string& MessageData, OxNetClient* 
   // A peer that sends faster than another reads loses its own frames to that reader, and the
   // reader keeps its place.
   if (Relay && socket && out->Size() + frame > RelayRoom) {
-    DebugSend("Output to ID " + Dec(Via->Net_ID) + " is full; a frame from ID " + Dec(FromID) + " is not passed on",
-              "SendTCPData");
+    if (out->StartsDropRun())
+      DebugLog("Output to ID " + Dec(Via->Net_ID) + " is full; frames from ID " + Dec(FromID) +
+               " and others are not passed on to it");
     return 0;
   }
+  if (Relay && out) out->EndDropRun();
   OxNet_AddTo(DataSent, MessageData.size());
   OxNet_AddTo(BytesSent, frame);
   OxNet_AddTo(BytesSentCount, payload);

@@ -41,7 +41,7 @@ TEST_F(FairTaking, EveryHonestMessageOfACodeIsTakenOnceWithinAFewCycles) {
     OxNet_ResetModule();
     SetUp();
     oxtest::RawJoiner honest = Admit("Hal"), flooder = Admit("Flo");
-    TSocketPtr stranger = oxtest::MakeUdp();
+    TSocketPtr stranger = oxtest::MakeUdp(), probe = oxtest::MakeUdp();
     while (OxNet_NewClient() == 1) {
     }
 
@@ -56,10 +56,19 @@ TEST_F(FairTaking, EveryHonestMessageOfACodeIsTakenOnceWithinAFewCycles) {
         if (cycle % kHonestEvery == 0) {
           const std::string m = "honest " + std::to_string(cycle);
           // By frame and by datagram in turn, as the game's messages and the library's own go.
-          if (cycle % (2 * kHonestEvery) == 0)
-            honest.Send(oxtest::Frame(1, kCode, honest.id, m));
-          else
+          // Cycles count from its arrival at the host, not from a loaded machine's delivery.
+          if (cycle % (2 * kHonestEvery) == 0) {
+            const std::string f = oxtest::Frame(1, kCode, honest.id, m);
+            ASSERT_TRUE(honest.Send(f));
+            ASSERT_TRUE(oxtest::WaitForBytes(OxNetClient::GetbyID(honest.id)->TCP_Socket, static_cast<int>(f.size())));
+          } else {
             Datagram(honest.udp, honest.id, m);
+            // Loopback hands on one socket's datagrams in order: one more to the probe marks it.
+            honest.udp->SendTo("", kLoopback, SocketLocalPort(probe));
+            std::string got;
+            int ip = 0, from = 0;
+            for (int i = 0; i < 2000 && probe->RecvFrom(got, ip, from) < 0; ++i) oxtest::SleepMs(1);
+          }
           sentAt[m] = cycle;
         }
       }

@@ -38,6 +38,9 @@ TEST_F(Hosting, OwnRecordAndTraceWhenHostingStarts) {
   OxNetDebugHost = 1;
   ASSERT_EQ(OxNet_HostTCP(0), 1);
   EXPECT_EQ(OxNetMy->Name, "OxNet_Host   ");
+  // The system's choice of port holds for both: joiners take datagrams from that port only.
+  EXPECT_NE(OxNetMy->TCP_Port, 0);
+  EXPECT_EQ(OxNetMy->UDP_Port, OxNetMy->TCP_Port);
   EXPECT_EQ(log.back(), "[HostTCP( 0 )] Initiated HOST - IP: " + OxNetMy->String_IP +
                             "  TCP_Port: " + std::to_string(OxNetMy->TCP_Port));
 }

@@ -100,7 +100,9 @@ TEST_F(PeerNames, NoJoinerLocksOutTheNextAndNoWelcomeMeansNoPeer) {
       EXPECT_EQ(Payload(reply), OxNet->ReasonNotAllow_Full);
       EXPECT_TRUE(oxtest::ClosedByHost(hal.tcp));
       EXPECT_EQ(OxNet->ClientList.Count(), records);
-      EXPECT_TRUE(oxtest::Silent(olga.tcp)) << "an announcement of a peer that was never welcomed";
+      // The host's next message to all is the next Olga hears: no announcement came first.
+      OxNet_SendTCP(5, "marker", 0, 0);
+      EXPECT_EQ(Payload(oxtest::ReadFrame(olga.tcp)), "marker") << "an announcement of a peer never welcomed";
       oxtest::Pump();
       EXPECT_EQ(OxNet_NewClient(), 0);
       EXPECT_NE(std::find(log.begin(), log.end(), "Welcome to ID 4 too long to send; refused as full"), log.end());

@@ -149,9 +149,11 @@ TEST_F(SlowPeers, PeersThatStopReadingAreDroppedWhileTheHostAndAnHonestJoinerGoO
       Cycle();
       Take(honest, delays, otherBytes);
     }
-    EXPECT_EQ(static_cast<int>(delays.size()), stamps);
+    ASSERT_EQ(static_cast<int>(delays.size()), stamps);
+    ASSERT_GT(stamps, 0);
     EXPECT_LE(*std::max_element(delays.begin(), delays.end()), 3 * kFrameMs);
-    // Each stalled peer was told of as a drop, and got whole frames until its connection ended.
+    // Each stalled peer was told of as a drop, and got frames in step until its connection
+    // ended (the last may be cut by the close).
     std::vector<int> dropped;
     while (OxNet_ClientDisconnect()) dropped.push_back(OxNet->ID);
     std::sort(dropped.begin(), dropped.end());
@@ -163,6 +165,10 @@ TEST_F(SlowPeers, PeersThatStopReadingAreDroppedWhileTheHostAndAnHonestJoinerGoO
       const std::string output = "Output to ID " + std::to_string(s.id);
       EXPECT_TRUE(logged(output + " could not drain; dropped"));
       EXPECT_EQ(logged(output + " is over 262144 bytes; the connection is to be closed"), c.overfilled);
+      // What the other sent it stopped at the room for passing on, and said so once.
+      const std::string full = output + " is full; frames from ID ";
+      EXPECT_EQ(std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(full, 0) == 0; }),
+                c.overfilled ? 0 : 1);
     }
     for (auto& s : stalled) {
       Reader r{s.tcp, ""};
@@ -208,13 +214,15 @@ TEST_F(SlowPeers, TwoFloodersOfLargeFramesSlowOnlyThemselves) {
     }
     Cycle();
     // The honest joiner's liveness is not under test: it has just been heard from.
-    OxNetClient::GetbyID(honestJoiner.id)->LastHeardFrom = MilliSecs();
+    const OxNetClientPtr listed = OxNetClient::GetbyID(honestJoiner.id);
+    ASSERT_TRUE(listed) << "the honest joiner was dropped";
+    listed->LastHeardFrom = MilliSecs();
     Take(honest, delays, floodBytes);
     // The host's application takes the flooded code as the game takes a code: once a frame.
     OxNet_Receive(kFloodCode);
   }
   EXPECT_LE(longestCycleMs, kCycleBoundMs);
-  EXPECT_EQ(static_cast<int>(delays.size()), stamps);
+  ASSERT_EQ(static_cast<int>(delays.size()), stamps);
   EXPECT_LE(*std::max_element(delays.begin(), delays.end()), 3 * kFrameMs);
   // What reached the honest joiner of the floods is what two allowances let through.
   const long long allowed = 2 * (static_cast<long long>(OxNetReadBudget::BytesPerSecond) * (MilliSecs() - start) / 1000 +

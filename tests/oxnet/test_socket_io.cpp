@@ -347,7 +347,7 @@ TEST_F(DatagramReader, ACycleReadsOnPastRefusedDatagramsWithinItsBound) {
     int takenInTheFirstCycle;
   } cases[] = {
       {"a few refused", 3, 1},
-      {"exactly the bound", OrvexNet::MaxRefusedPerCycle - 1, 1},
+      {"one below the bound", OrvexNet::MaxRefusedPerCycle - 1, 1},
       {"past the bound: the next cycle reads on", OrvexNet::MaxRefusedPerCycle, 0},
   };
   for (const auto& c : cases) {

@@ -66,6 +66,8 @@ struct MemoryCase {
   engine.BeginLUAFunctionCall();
   check(c.step(engine) == 0, "the step fails");
   check(engine.GetLastErrorNumber() == 4, "status 4");
+  // The engine's own text: Lua's own failures for memory also give status 4.
+  check(engine.GetLastErrorString() == "out of memory", "the engine's text");
   check(engine.GetResultType() == -1, "no result");
   check(lua_gettop(engine.m_lua_state) == 0, "stack emptied");
   // The engine goes on.
