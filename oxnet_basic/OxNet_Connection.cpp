@@ -47,7 +47,7 @@ bool OxNetReceiveBuffer::NextSender(int Pending, int& FromID) const {
     frame = frame.substr(0, static_cast<size_t>(Pending));
   }
   int toID = 0, type = 0;
-  return OxNetPack::TakeInt(frame, toID) && OxNetPack::TakeInt(frame, type) && OxNetPack::TakeInt(frame, FromID);
+  return OxNetPack::TakeHeader(frame, toID, type, FromID);
 }
 
 

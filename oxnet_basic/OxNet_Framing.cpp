@@ -110,9 +110,7 @@ void OrvexNet::TakeFramesOfSenders(OxNetClient& HostLink) {
     int from = 0;
     std::string_view header(step.Payload);
     int to = 0, type = 0;
-    if (step.PayloadTaken && OxNetPack::TakeInt(header, to) && OxNetPack::TakeInt(header, type) &&
-        OxNetPack::TakeInt(header, from))
-      CycleSenders.push_back(from);
+    if (step.PayloadTaken && OxNetPack::TakeHeader(header, to, type, from)) CycleSenders.push_back(from);
     if (CycleSenders.size() >= MaxSendersPerCycle || !HostLink.TCPReceived.HoldsStep(HostLink.NextTCPMsgLength))
       return;
     // In the order they came: a sender's second frame ends the cycle's taking.
@@ -167,7 +165,7 @@ bool OrvexNet::ParseInput(const std::string& NewData, int FromIP, int FromPort, 
 
   std::string_view rest(NewData);
   h.Signature = Datagram ? 0 : TCP_Signature;
-  if (!OxNetPack::TakeInt(rest, h.ToID) || !OxNetPack::TakeInt(rest, h.MType) || !OxNetPack::TakeInt(rest, h.FromID))
+  if (!OxNetPack::TakeHeader(rest, h.ToID, h.MType, h.FromID))
     return Refuse("Malformed header");
   // A datagram that ends after its FromID carries signature 0 and no data, as the reader of
   // an empty text gives 0.

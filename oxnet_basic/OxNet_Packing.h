@@ -95,6 +95,10 @@ class OxNetPack {
   // False, with the view unchanged, when no well-formed value stands there. Reading k values
   // this way costs time linear in k, which the cutting forms above cannot give.
   static bool TakeInt(std::string_view& s, int& out);
+  // A frame's header, its three integers ToID, MType and FromID; false when not all are there.
+  static bool TakeHeader(std::string_view& s, int& ToID, int& MType, int& FromID) {
+    return TakeInt(s, ToID) && TakeInt(s, MType) && TakeInt(s, FromID);
+  }
   static bool TakeFloat(std::string_view& s, float& out);
   // AllowPadding: a stated length beyond what is left (up to 65533) gives the rest padded with
   // blanks; without it such a text is refused. A text that is all there is read at any length.

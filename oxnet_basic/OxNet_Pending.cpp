@@ -37,8 +37,7 @@ void OrvexNet::PendingStep() {
 void OrvexNet::FirstFrame(const TSocketPtr& Socket, const std::string& Payload, OxNetReceiveBuffer& Behind) {
   std::string_view rest(Payload);
   int toID = 0, mType = 0, fromID = 0;
-  const bool whole = OxNetPack::TakeInt(rest, toID) && OxNetPack::TakeInt(rest, mType) &&
-                     OxNetPack::TakeInt(rest, fromID);
+  const bool whole = OxNetPack::TakeHeader(rest, toID, mType, fromID);
   // Only a join request opens a connection; anything else would speak for a peer that the
   // host never admitted.
   if (!whole || mType != MSG_NewClient) {

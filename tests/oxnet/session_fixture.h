@@ -64,6 +64,21 @@ inline std::string ReadDatagram(const TSocketPtr& s, int* fromPort = nullptr) {
   return "";
 }
 
+// Waits up to two seconds until what `from` has sent on loopback has been queued for its
+// receivers: loopback hands on one socket's datagrams in the order sent, so one more to a
+// probe marks the end. False when the probe never came.
+inline bool DatagramsArrived(const TSocketPtr& from) {
+  TSocketPtr probe = MakeUdp();
+  from->SendTo("", kLoopback, SocketLocalPort(probe));
+  std::string got;
+  int ip = 0, port = 0;
+  for (int i = 0; i < 2000; ++i) {
+    if (probe->RecvFrom(got, ip, port) >= 0) return true;
+    SleepMs(1);
+  }
+  return false;
+}
+
 // Whether anything at all waits on s after a short pause (a datagram or stream bytes).
 inline bool Silent(const TSocketPtr& s) {
   SleepMs(30);

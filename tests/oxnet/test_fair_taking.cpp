@@ -41,7 +41,7 @@ TEST_F(FairTaking, EveryHonestMessageOfACodeIsTakenOnceWithinAFewCycles) {
     OxNet_ResetModule();
     SetUp();
     oxtest::RawJoiner honest = Admit("Hal"), flooder = Admit("Flo");
-    TSocketPtr stranger = oxtest::MakeUdp(), probe = oxtest::MakeUdp();
+    TSocketPtr stranger = oxtest::MakeUdp();
     while (OxNet_NewClient() == 1) {
     }
 
@@ -63,11 +63,7 @@ TEST_F(FairTaking, EveryHonestMessageOfACodeIsTakenOnceWithinAFewCycles) {
             ASSERT_TRUE(oxtest::WaitForBytes(OxNetClient::GetbyID(honest.id)->TCP_Socket, static_cast<int>(f.size())));
           } else {
             Datagram(honest.udp, honest.id, m);
-            // Loopback hands on one socket's datagrams in order: one more to the probe marks it.
-            honest.udp->SendTo("", kLoopback, SocketLocalPort(probe));
-            std::string got;
-            int ip = 0, from = 0;
-            for (int i = 0; i < 2000 && probe->RecvFrom(got, ip, from) < 0; ++i) oxtest::SleepMs(1);
+            ASSERT_TRUE(oxtest::DatagramsArrived(honest.udp));
           }
           sentAt[m] = cycle;
         }

@@ -287,23 +287,16 @@ class DatagramReader : public oxtest::OxNetTest {
     OxNet->Allow_TCP = 0;
     port = SocketLocalPort(OxNetMy->UDP_Socket);
     sender = oxtest::MakeUdp();
-    probe = oxtest::MakeUdp();
     OxNetClient::Create(2, kLoopback, SocketLocalPort(sender), "", "");
   }
   void SendDatagram(const std::string& d) {
     ASSERT_EQ(sender->SendTo(d, kLoopback, port), static_cast<int>(d.size()));
   }
-  // Waits until what the sender sent is queued on the own socket: loopback hands on one
-  // socket's datagrams in the order sent, so one more to the probe marks the end.
-  void Settle() {
-    ASSERT_EQ(sender->SendTo("", kLoopback, SocketLocalPort(probe)), 0);
-    std::string got;
-    int ip = 0, from = 0;
-    for (int i = 0; i < 2000 && probe->RecvFrom(got, ip, from) < 0; ++i) oxtest::SleepMs(1);
-  }
+  // Waits until what the sender sent is queued on the own socket.
+  void Settle() { ASSERT_TRUE(oxtest::DatagramsArrived(sender)); }
 
   int port = 0;
-  TSocketPtr sender, probe;
+  TSocketPtr sender;
 };
 
 TEST_F(DatagramReader, AcceptedDatagramIsQueuedWithItsSource) {
